@@ -1,0 +1,192 @@
+// The writer's sinks besides the text buffer: byte streams (in memory and
+// files) written one or two bytes per character, a character counter, and a
+// socket. Each reports a failed write by a negative result.
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "jsonobject.h"
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <io.h>
+#else
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+static_assert(std::endian::native == std::endian::little,
+              "the UTF-16LE stream sink writes the characters as they lie in memory");
+
+namespace {
+
+// The low 8 bits of each character, in a 1024-byte local buffer or, for
+// longer texts, a heap block; `write` receives the bytes in one call.
+template <class Write>
+int32_t WriteLowBytes(const char16_t* buf, int32_t Size, Write write) {
+  if (Size <= 0) return Size;
+  char local[1024];
+  std::unique_ptr<char[]> heap;
+  char* bytes = local;
+  if (Size > static_cast<int32_t>(sizeof local)) {
+    heap.reset(new char[static_cast<size_t>(Size)]);
+    bytes = heap.get();
+  }
+  for (int32_t i = 0; i < Size; ++i) bytes[i] = static_cast<char>(buf[i]);
+  return write(bytes, Size);
+}
+
+#ifndef _WIN32
+// UTF-8 of a UTF-16 file name; false for a lone surrogate or an embedded NUL,
+// which name no file that can be created faithfully.
+bool FileNameToUtf8(const TJsonString& name, std::string& utf8) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    char32_t c = name[i];
+    if (c == 0) return false;
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      if (c > 0xDBFF || i + 1 == name.size() || name[i + 1] < 0xDC00 || name[i + 1] > 0xDFFF)
+        return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (name[++i] - 0xDC00);
+    }
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (c >> 6));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      utf8 += static_cast<char>(0xE0 | (c >> 12));
+      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xF0 | (c >> 18));
+      utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return true;
+}
+#endif
+
+}  // namespace
+
+// --- Byte streams
+
+int32_t TJsonMemoryStream::Write(const void* data, int32_t count) {
+  if (count <= 0) return 0;
+  FBytes.append(static_cast<const char*>(data), static_cast<size_t>(count));
+  return count;
+}
+
+TJsonFileStream::TJsonFileStream(const TJsonString& FileName) {
+#ifdef _WIN32
+  if (FileName.find(u'\0') == TJsonString::npos)
+    FFile = _wfopen(reinterpret_cast<const wchar_t*>(FileName.c_str()), L"wb");
+#else
+  std::string utf8;
+  if (FileNameToUtf8(FileName, utf8)) FFile = std::fopen(utf8.c_str(), "wb");
+#endif
+}
+
+TJsonFileStream::~TJsonFileStream() {
+  if (FFile) std::fclose(FFile);
+}
+
+// A short write (disk full, I/O error) is a failure, not a smaller success.
+int32_t TJsonFileStream::Write(const void* data, int32_t count) {
+  if (!FFile) return -1;
+  if (count <= 0) return 0;
+  const size_t written = std::fwrite(data, 1, static_cast<size_t>(count), FFile);
+  return written == static_cast<size_t>(count) ? count : -1;
+}
+
+int64_t TJsonFileStream::Size() {
+  if (!FFile || std::fflush(FFile) != 0) return 0;
+#ifdef _WIN32
+  return _filelengthi64(_fileno(FFile));
+#else
+  struct stat info;
+  return fstat(fileno(FFile), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
+#endif
+}
+
+void TJsonFileStream::SetSize(int64_t size) {
+  if (!FFile) return;
+  std::fflush(FFile);
+#ifdef _WIN32
+  _chsize_s(_fileno(FFile), size);
+#else
+  if (ftruncate(fileno(FFile), static_cast<off_t>(size)) != 0) return;
+#endif
+  // Later writes continue at the new end, not at the old position.
+  std::fseek(FFile, 0, SEEK_END);
+}
+
+// --- Stream sinks
+
+int32_t TJsonWriterStream::Append(const char16_t* buf) { return TJsonWriter::Append(buf); }
+
+int32_t TJsonAnsiWriterStream::Append(const char16_t* buf, int32_t Size) {
+  return WriteLowBytes(buf, Size, [this](const char* bytes, int32_t count) {
+    return FStream.Write(bytes, count);
+  });
+}
+
+int32_t TJsonUnicodeWriterStream::Append(const char16_t* buf, int32_t Size) {
+  if (Size <= 0) return Size;
+  // Byte counts are 32-bit: very long texts go out in pieces.
+  constexpr int32_t kPiece = std::numeric_limits<int32_t>::max() / 2;
+  int32_t result = 0;
+  for (int32_t done = 0; done < Size; done += kPiece) {
+    const int32_t piece = std::min(kPiece, Size - done);
+    result = FStream.Write(buf + done, piece * 2);
+    if (result < 0) break;
+  }
+  return result;
+}
+
+// --- Counter
+
+int32_t TJsonWriterFake::Append(const char16_t* buf, int32_t Size) {
+  (void)buf;
+  FSize += Size;
+  return FSize;
+}
+
+int32_t TJsonWriterFake::Append(const char16_t* buf) { return TJsonWriter::Append(buf); }
+
+// --- Socket
+
+// Sends everything, resuming after partial sends and interrupted calls; a
+// failed send is reported as -1 and not counted. The peer closing the
+// connection must not raise SIGPIPE, which would end the whole program.
+int32_t TJsonWriterSock::Append(const char16_t* buf, int32_t Size) {
+  return WriteLowBytes(buf, Size, [this](const char* bytes, int32_t count) -> int32_t {
+    int32_t sent = 0;
+    while (sent < count) {
+#ifdef _WIN32
+      const int result = send(static_cast<SOCKET>(FSocket), bytes + sent, count - sent, 0);
+      if (result == SOCKET_ERROR) return -1;
+#else
+#ifdef MSG_NOSIGNAL
+      constexpr int kFlags = MSG_NOSIGNAL;
+#else
+      constexpr int kFlags = 0;
+#endif
+      const ssize_t result = send(static_cast<int>(FSocket), bytes + sent,
+                                  static_cast<size_t>(count - sent), kFlags);
+      if (result < 0 && errno == EINTR) continue;
+      if (result < 0) return -1;
+#endif
+      sent += static_cast<int32_t>(result);
+      FSize += static_cast<int32_t>(result);
+    }
+    return sent;
+  });
+}
