@@ -1,0 +1,452 @@
+// Tests of the JSON text writer: WriteTo's layout and escaping, the number
+// texts, AsJSon/AsString, the sinks (buffer, streams, file, socket, counter),
+// cycles, and failing sinks.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <locale>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "jsonobject.h"
+
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+template <class T>
+IJsonObject Value(T datum) {
+  return IJsonObject(new TJsonObject(datum));
+}
+IJsonObject Object() { return Value(stObject); }
+IJsonObject Array() { return Value(stArray); }
+
+IJsonObject ArrayOf(std::initializer_list<IJsonObject> elements) {
+  IJsonObject array = Array();
+  for (const IJsonObject& element : elements) array->AsArray()->Add(element);
+  return array;
+}
+
+void Nop(const IJsonObject&, const IJsonObject&, IJsonObject&) {}
+IJsonObject Method() { return Value(TJsonMethod(&Nop)); }
+
+// The bytes of an ASCII text, one per character.
+std::string Bytes(const TJsonString& text) {
+  std::string bytes;
+  for (char16_t c : text) bytes += static_cast<char>(c);
+  return bytes;
+}
+
+// The string of the first worked example: a, quote, b, backslash, c, tab,
+// U+00E9, solidus, U+20AC, U+0001, U+1F600.
+const TJsonString kMixed = u"a\"b\\c\t\u00e9/\u20ac\u0001\U0001F600";
+
+IJsonObject WorkedExampleOne() {
+  IJsonObject record = Object();
+  record->AsObject()->PutO(u"s", Value(kMixed));
+  record->AsObject()->PutO(u"i", Value(int64_t{-42}));
+  record->AsObject()->PutO(u"b", Value(true));
+  return ArrayOf({record});
+}
+
+TEST(JsonWriter, WorkedExamples) {
+  const IJsonObject one = WorkedExampleOne();
+  EXPECT_EQ(one->AsJSon(false, true, false),
+            u"[{\"s\":\"a\\\"b\\\\c\\t\\u00e9\\/\\u20ac\\u0001\\ud83d\\ude00\",\"i\":-42,\"b\":true}]");
+  EXPECT_EQ(one->AsJSon(false, false, false),
+            u"[{\"s\":\"a\\\"b\\\\c\t\u00e9/\u20ac\u0001\U0001F600\",\"i\":-42,\"b\":true}]");
+
+  const IJsonObject two = ArrayOf({Value(true), Value(false), nullptr, Value(int64_t{-42}),
+                                   Value(1.5), Value(0.00001), Array(), Object()});
+  EXPECT_EQ(two->AsJSon(false, true, false), u"[true,false,null,-42,1.5,1E-5,[],{}]");
+
+  IJsonObject inner = Object();
+  inner->AsObject()->PutO(u"b", Value(true));
+  IJsonObject outer = Object();
+  outer->AsObject()->PutO(u"a", ArrayOf({Value(int64_t{1}), inner}));
+  EXPECT_EQ(outer->AsJSon(true, true, false),
+            u"{\r\n \"a\": [\r\n  1,{\r\n   \"b\": true\r\n  }]\r\n}");
+}
+
+TEST(JsonWriter, EscapingOnAndOff) {
+  struct Case {
+    TJsonString text, escaped, unescaped;
+  };
+  const TJsonString nul(1, u'\0'), loneSurrogate{char16_t(0xD800), u'x'};
+  const Case cases[] = {
+      {u"\x0B\x1F\x7F", u"\\u000b\\u001f\x7F", u"\x0B\x1F\x7F"},
+      {u"\u00e9\u20ac\U0001F600", u"\\u00e9\\u20ac\\ud83d\\ude00", u"\u00e9\u20ac\U0001F600"},
+      {loneSurrogate, u"\\ud800x", loneSurrogate},
+      {u"a/b", u"a\\/b", u"a/b"},
+      {u"line\nfeed", u"line\\nfeed", u"line\nfeed"},
+      {u"\b\t\f\r", u"\\b\\t\\f\\r", u"\b\t\f\r"},
+      {nul, u"\\u0000", u"\\u0000"},
+      {u"x" + nul + u"y", u"x\\u0000y", u"x\\u0000y"},
+      {u"\"\\", u"\\\"\\\\", u"\\\"\\\\"},
+      {u"\u0080\u00ff\u0100", u"\\u0080\\u00ff\\u0100", u"\u0080\u00ff\u0100"},
+      {u"", u"", u""},
+  };
+  for (const Case& c : cases) {
+    const IJsonObject value = Value(c.text);
+    EXPECT_EQ(value->AsJSon(false, true, false), u"\"" + c.escaped + u"\"") << Bytes(c.escaped);
+    EXPECT_EQ(value->AsJSon(false, false, false), u"\"" + c.unescaped + u"\"") << Bytes(c.escaped);
+    // Member names go through the same escaping.
+    IJsonObject holder = Object();
+    holder->AsObject()->PutO(c.text, Value(int64_t{0}));
+    EXPECT_EQ(holder->AsJSon(false, true, false), u"{\"" + c.escaped + u"\":0}");
+    EXPECT_EQ(holder->AsJSon(false, false, false), u"{\"" + c.unescaped + u"\":0}");
+  }
+}
+
+TEST(JsonWriter, NotShanyinDropsOnlyTheTopLevelQuotes) {
+  EXPECT_EQ(Value(TJsonString(u"a\"b"))->AsJSon(false, true, true), u"a\\\"b");
+  EXPECT_EQ(Value(TJsonString(u""))->AsJSon(false, true, true), u"");
+  EXPECT_EQ(ArrayOf({Value(TJsonString(u"x"))})->AsJSon(false, true, true), u"[\"x\"]");
+  IJsonObject object = Object();
+  object->AsObject()->PutO(u"k", Value(TJsonString(u"v")));
+  EXPECT_EQ(object->AsJSon(false, true, true), u"{\"k\":\"v\"}");
+}
+
+TEST(JsonWriter, ContainerShapes) {
+  struct Case {
+    const char* what;
+    std::function<IJsonObject()> make;
+    TJsonString compact, indented;
+  };
+  const Case cases[] = {
+      {"empty object", Object, u"{}", u"{}"},
+      {"empty array", Array, u"[]", u"[]"},
+      {"empty containers nested", [] { return ArrayOf({Object(), Array()}); }, u"[{},[]]",
+       u"[\r\n {},[]]"},
+      {"members all methods",
+       [] {
+         IJsonObject o = Object();
+         o->AsObject()->PutO(u"m", Method());
+         o->AsObject()->PutO(u"n", Method());
+         return o;
+       },
+       u"{}", u"{\r\n}"},
+      {"all-method object nested", [] {
+         IJsonObject o = Object();
+         o->AsObject()->PutO(u"m", Method());
+         return ArrayOf({o});
+       },
+       u"[{}]", u"[\r\n {\r\n }]"},
+      {"method elements left out", [] { return ArrayOf({Method(), Value(int64_t{1}), Method()}); },
+       u"[1]", u"[\r\n 1]"},
+      {"empty member name",
+       [] {
+         IJsonObject o = Object();
+         o->AsObject()->PutO(u"", Value(int64_t{1}));
+         return o;
+       },
+       u"{\"\":1}", u"{\r\n \"\": 1\r\n}"},
+      {"nil member",
+       [] {
+         IJsonObject o = Object();
+         o->AsObject()->PutO(u"n", nullptr);
+         return o;
+       },
+       u"{\"n\":null}", u"{\r\n \"n\": null\r\n}"},
+      {"nil elements", [] { return ArrayOf({nullptr, nullptr}); }, u"[null,null]",
+       u"[\r\n null,null]"},
+      {"null value", [] { return Value(stNull); }, u"null", u"null"},
+  };
+  for (const Case& c : cases) {
+    const IJsonObject value = c.make();
+    EXPECT_EQ(value->AsJSon(false, true, false), c.compact) << c.what;
+    EXPECT_EQ(value->AsJSon(true, true, false), c.indented) << c.what;
+  }
+}
+
+TEST(JsonWriter, CyclesAreLeftOutButSharedValuesAreWrittenEachTime) {
+  IJsonObject object = Object();
+  object->AsObject()->PutO(u"self", object);
+  object->AsObject()->PutO(u"x", Value(int64_t{1}));
+  EXPECT_EQ(object->AsJSon(false, true, false), u"{\"x\":1}");
+
+  IJsonObject array = ArrayOf({Value(int64_t{1})});
+  array->AsArray()->Add(array);
+  IJsonObject inner = ArrayOf({array});
+  array->AsArray()->Add(inner);  // a cycle two levels deep
+  EXPECT_EQ(array->AsJSon(false, true, false), u"[1,[]]");
+  EXPECT_FALSE(array->Processing());
+
+  const IJsonObject shared = ArrayOf({Value(int64_t{2})});
+  EXPECT_EQ(ArrayOf({shared, shared})->AsJSon(false, true, false), u"[[2],[2]]");
+
+  object->Clear(true);
+  array->Clear(true);
+}
+
+TEST(JsonWriter, ValueBeingWrittenWritesNull) {
+  const IJsonObject value = ArrayOf({Value(int64_t{1})});
+  value->SetProcessing(true);
+  TJsonWriterString writer;
+  EXPECT_EQ(value->WriteTo(writer, false, true, 0, false), 4);
+  EXPECT_EQ(writer.GetString(), u"null");
+  value->SetProcessing(false);
+  EXPECT_EQ(value->AsJSon(false, true, false), u"[1]");
+}
+
+TEST(JsonWriter, AsJSonOfTopLevelMethodIsEmpty) {
+  EXPECT_EQ(Method()->AsJSon(false, true, false), u"");
+  EXPECT_EQ(Method()->AsString(), u"");
+}
+
+TEST(JsonWriter, NumberTexts) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const std::pair<IJsonObject, TJsonString> cases[] = {
+      {Value(std::numeric_limits<int64_t>::min()), u"-9223372036854775808"},
+      {Value(std::numeric_limits<int64_t>::max()), u"9223372036854775807"},
+      {Value(int64_t{0}), u"0"},
+      {Value(0.1), u"0.1"},
+      {Value(1e-5), u"1E-5"},
+      {Value(1.7976931348623157e308), u"1.79769313486232E308"},
+      {Value(1234567890123456.0), u"1.23456789012346E15"},
+      {Value(-2.5e-7), u"-2.5E-7"},
+      {Value(1.5), u"1.5"},
+      {Value(100.0), u"100"},
+      {Value(0.0001), u"0.0001"},
+      {Value(0.001), u"0.001"},
+      {Value(1e15), u"1E15"},
+      {Value(123456789012345.0), u"123456789012345"},
+      {Value(-123.456), u"-123.456"},
+      {Value(std::nan("")), u"NAN"},
+      {Value(kInf), u"INF"},
+      {Value(-kInf), u"-INF"},
+      {Value(0.0), u"0"},
+      {Value(-0.0), u"0"},
+      {Value(std::numeric_limits<double>::denorm_min()), u"4.94065645841247E-324"},
+      {Value(9.99999999999999999e22), u"1E23"},       // carry out of the first digit
+      {Value(999999999999999.5), u"1E15"},            // carry into a longer fixed text
+      {Value(99999999999999.95), u"100000000000000"},
+      {Value(Currency{125000}), u"12.5"},
+      {Value(Currency{1000000}), u"100"},
+      {Value(Currency{1}), u"0.0001"},
+      {Value(Currency{-32500}), u"-3.25"},
+      {Value(Currency{-5000}), u"-0.5"},
+      {Value(Currency{0}), u"0"},
+      {Value(Currency{std::numeric_limits<int64_t>::min()}), u"-922337203685477.5808"},
+      {Value(Currency{std::numeric_limits<int64_t>::max()}), u"922337203685477.5807"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(value->AsJSon(false, true, false), text);
+    EXPECT_EQ(value->AsJSon(true, false, true), text);
+  }
+}
+
+TEST(JsonWriter, CommaDecimalLocaleChangesNothing) {
+  const IJsonObject value = ArrayOf({Value(1.5), Value(0.1), Value(-2.5e-7), Value(1.7976931348623157e308),
+                                     Value(Currency{125000})});
+  const TJsonString expected = u"[1.5,0.1,-2.5E-7,1.79769313486232E308,12.5]";
+  ASSERT_EQ(value->AsJSon(false, true, false), expected);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 not installed";
+  const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
+  const TJsonString written = value->AsJSon(false, true, false);
+  std::locale::global(previous);
+  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(written, expected);
+}
+
+TEST(JsonWriter, AsString) {
+  IJsonObject object = Object();
+  object->AsObject()->PutO(u"k", Value(TJsonString(u"\u00e9\"/")));
+  const std::pair<IJsonObject, TJsonString> cases[] = {
+      {Value(stNull), u""},
+      {Value(TJsonString(u"a\"b")), u"a\"b"},
+      {Value(2.5), u"2.5"},
+      {Value(int64_t{-7}), u"-7"},
+      {Value(true), u"true"},
+      {object, u"{\"k\":\"\u00e9\\\"/\"}"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(value->AsString(), text);
+}
+
+IJsonObject SinkSample() {
+  IJsonObject object = Object();
+  object->AsObject()->PutO(u"name", Value(TJsonString(u"caf\u00e9 /\n") + TJsonString(1500, u'x')));
+  object->AsObject()->PutO(u"list", ArrayOf({Value(int64_t{-1}), Value(0.5), nullptr, Object()}));
+  return object;
+}
+
+TEST(JsonWriter, SaveToMemoryStream) {
+  const IJsonObject value = SinkSample();
+  const std::string ascii = Bytes(value->AsJSon(false, true, false));
+  TJsonMemoryStream ansi;
+  EXPECT_EQ(value->SaveTo(ansi, false, true), static_cast<int32_t>(ascii.size()));
+  EXPECT_EQ(ansi.Bytes(), ascii);
+
+  const TJsonString text = value->AsJSon(true, false, false);
+  TJsonMemoryStream unicode;
+  EXPECT_EQ(value->SaveTo(unicode, true, false), static_cast<int32_t>(2 * text.size()));
+  std::string littleEndian;
+  for (char16_t c : text) {
+    littleEndian += static_cast<char>(c & 0xFF);
+    littleEndian += static_cast<char>(c >> 8);
+  }
+  EXPECT_EQ(unicode.Bytes(), littleEndian);
+}
+
+TEST(JsonWriter, SaveToFileReplacesTheFile) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("quorlin_writer_test_" +
+                     std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+                     "_\xC3\xA9.json");
+  const TJsonString name = path.u16string();
+  const IJsonObject value = SinkSample();
+  ASSERT_GT(value->SaveTo(name, true, true), 0);
+  const IJsonObject shorter = ArrayOf({Value(true)});
+  EXPECT_EQ(shorter->SaveTo(name, false, true), 6);
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_EQ(bytes, "[true]");
+  file.close();
+  std::filesystem::remove(path);
+
+  EXPECT_EQ(value->SaveTo(TJsonString(u"/nonexistent-dir/x.json"), false, true), 0);
+  EXPECT_EQ(value->SaveTo(TJsonString{char16_t(0xDC00)}, false, true), 0);
+}
+
+#ifndef _WIN32
+TEST(JsonWriter, SaveToSocket) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  const IJsonObject value = SinkSample();
+  const std::string expected = Bytes(value->AsJSon(false, true, false));
+  EXPECT_EQ(value->SaveTo(TJsonSocket{pair[0]}, false, true), static_cast<int32_t>(expected.size()));
+  close(pair[0]);
+  std::string received;
+  char chunk[4096];
+  for (ssize_t n; (n = read(pair[1], chunk, sizeof chunk)) > 0;) received.append(chunk, n);
+  EXPECT_EQ(received, expected);
+  close(pair[1]);
+
+  // A closed peer is a failure, not a signal that ends the program.
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  close(pair[1]);
+  EXPECT_EQ(value->SaveTo(TJsonSocket{pair[0]}, false, true), 0);
+  close(pair[0]);
+}
+#endif
+
+TEST(JsonWriter, CalcSizeIsTheTextLength) {
+  for (const IJsonObject& value : {SinkSample(), WorkedExampleOne(), Value(1e-5), Method()})
+    for (bool indent : {false, true})
+      for (bool escape : {false, true})
+        EXPECT_EQ(value->CalcSize(indent, escape),
+                  static_cast<int32_t>(value->AsJSon(indent, escape, false).size()));
+}
+
+TEST(JsonWriter, WriterStringKeepsItsTextNulTerminated) {
+  TJsonWriterString writer;
+  EXPECT_EQ(writer.Size(), 32);
+  EXPECT_EQ(writer.Data()[0], u'\0');
+  TJsonString expected;
+  const TJsonString source(300, u'q');
+  for (int size : {1, 2, 4, 5, 19, 1, 32, 33, 100, 6}) {
+    EXPECT_EQ(writer.Append(source.data(), size), size);
+    expected.append(source.data(), size);
+    ASSERT_EQ(writer.GetString(), expected);
+    ASSERT_LT(writer.Position(), writer.Size());
+    ASSERT_EQ(writer.Data()[writer.Position()], u'\0');
+  }
+  EXPECT_EQ(writer.Append(source.data(), 0), 0);
+  EXPECT_EQ(writer.Append(source.data(), -3), -3);
+  EXPECT_EQ(writer.Append(u"ab \t \r\n "), 8);
+  writer.TrimRight();
+  EXPECT_EQ(writer.GetString(), expected + u"ab \t");
+  EXPECT_EQ(writer.Data()[writer.Position()], u'\0');
+
+  const int32_t capacity = writer.Size();
+  writer.Reset();
+  EXPECT_EQ(writer.Position(), 0);
+  EXPECT_EQ(writer.Data()[0], u'\0');
+  EXPECT_EQ(writer.Size(), capacity);
+  writer.TrimRight();
+  EXPECT_EQ(writer.Position(), 0);
+
+  // Growth doubles, or makes room for the append plus 8 characters.
+  TJsonWriterString big;
+  big.Append(source.data(), 40);
+  EXPECT_EQ(big.Size(), 64);
+  big.Append(source.data(), 100);
+  EXPECT_EQ(big.Size(), 148);
+}
+
+// A sink that fails (or throws) at its n-th append and stores the rest.
+class FailingSink : public TJsonWriterString {
+ public:
+  FailingSink(int failAt, bool throws) : failAt_(failAt), throws_(throws) {}
+  using TJsonWriterString::Append;
+  int32_t Append(const char16_t* buf, int32_t Size) override {
+    if (++calls_ != failAt_) return TJsonWriterString::Append(buf, Size);
+    if (throws_) throw std::runtime_error("sink failed");
+    return -1;
+  }
+  int calls() const { return calls_; }
+
+ private:
+  int calls_ = 0;
+  const int failAt_;
+  const bool throws_;
+};
+
+// A stream that fails at its n-th write.
+class FailingStream : public TJsonMemoryStream {
+ public:
+  explicit FailingStream(int failAt) : failAt_(failAt) {}
+  int32_t Write(const void* data, int32_t count) override {
+    return ++calls_ == failAt_ ? -1 : TJsonMemoryStream::Write(data, count);
+  }
+
+ private:
+  int calls_ = 0;
+  const int failAt_;
+};
+
+TEST(JsonWriter, FailingSinkIsReportedWhereverItFails) {
+  const IJsonObject value = WorkedExampleOne();
+  FailingSink counter(0, false);
+  value->WriteTo(counter, true, true, 0, false);
+  ASSERT_GT(counter.calls(), 10);
+  for (int n = 1; n <= counter.calls(); ++n) {
+    FailingSink sink(n, false);
+    EXPECT_LT(value->WriteTo(sink, true, true, 0, false), 0) << "append " << n;
+
+    FailingStream stream(n);
+    EXPECT_EQ(value->SaveTo(stream, true, true), 0) << "write " << n;
+    EXPECT_EQ(stream.Size(), 0);
+  }
+  EXPECT_LT(Value(TJsonString(u"s"))->WriteTo(*std::make_unique<FailingSink>(2, false), false,
+                                               true, 0, false),
+            0);
+}
+
+TEST(JsonWriter, ExceptionClearsProcessingOnTheWayOut) {
+  IJsonObject leaf = Object();
+  leaf->AsObject()->PutO(u"a", Value(TJsonString(u"x")));
+  IJsonObject middle = ArrayOf({leaf});
+  IJsonObject root = ArrayOf({middle});
+  for (int n = 1; n <= 6; ++n) {
+    FailingSink sink(n, true);
+    EXPECT_THROW(root->WriteTo(sink, false, true, 0, false), std::runtime_error);
+    EXPECT_FALSE(root->Processing() || middle->Processing() || leaf->Processing()) << n;
+  }
+  EXPECT_EQ(root->AsJSon(false, true, false), u"[[{\"a\":\"x\"}]]");
+}
+
+}  // namespace
