@@ -320,6 +320,11 @@ class TJsonAvlTree {
  private:
   friend class TJsonAvlIterator;
   TJsonAvlEntry* Rebalance(TJsonAvlEntry* x);
+  // Deletion steps; each returns true when the subtree at `link` got lower.
+  bool RemoveFrom(TJsonAvlEntry*& link, std::u16string_view k, uint32_t hk,
+                  TJsonAvlEntry*& removed);
+  bool DetachEnd(TJsonAvlEntry*& link, bool last, TJsonAvlEntry*& detached);
+  bool Lowered(TJsonAvlEntry*& link, int delta);
 };
 
 // The member table of an object value.

@@ -27,9 +27,10 @@ bool TextToDouble(std::u16string_view text, double& out) noexcept;
 // even. False unless the whole text is a decimal number in range.
 bool TextToCurrency(std::u16string_view text, Currency& out) noexcept;
 
-// Round half to even of a double to a signed 64-bit integer; false for NaN,
-// infinities and results outside the range.
-bool RoundHalfEven(double d, int64_t& out) noexcept;
+// Round half to even to a signed 64-bit integer; false for NaN, infinities
+// and results outside the range. Takes extended precision so that a scaled
+// amount (a double times 10000) is rounded before it is cut to a double.
+bool RoundHalfEven(long double d, int64_t& out) noexcept;
 
 // Each writes the number text into `out` (at least kNumberTextMax units) and
 // returns its length.

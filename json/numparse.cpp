@@ -1,0 +1,194 @@
+// Number text to numbers without the user's locale: the integer syntax (with
+// the hexadecimal prefixes), the decimal syntax, exact decimal amounts in
+// ten-thousandths, and rounding half to even. The value conversions and the
+// reader both read numbers here.
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "numbers.h"
+
+namespace json_internal {
+namespace {
+
+constexpr uint64_t kInt64Magnitude = uint64_t{1} << 63;  // |INT64_MIN|
+// Exponents beyond this give zero or overflow anyway; capping keeps the
+// arithmetic on them from overflowing.
+constexpr int64_t kExponentCap = 1'000'000'000;
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+int HexDigit(char16_t c) {
+  if (IsDigit(c)) return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+size_t SkipSpaces(std::u16string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == u' ') ++i;
+  return i;
+}
+
+// Signed magnitude to Int64; false outside the range.
+bool ApplySign(uint64_t magnitude, bool negative, int64_t& out) {
+  if (magnitude > (negative ? kInt64Magnitude : kInt64Magnitude - 1)) return false;
+  out = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  return true;
+}
+
+// A decimal number text taken apart. Its value is digits × 10^scale, where
+// digits are the mantissa's digits without leading zeros; `ascii` is the
+// number as std::from_chars reads it (no spaces, no '+').
+struct DecimalText {
+  bool negative = false;
+  std::string digits;
+  int64_t scale = 0;
+  std::string ascii;
+};
+
+bool ScanDecimal(std::u16string_view text, DecimalText& d) {
+  size_t i = SkipSpaces(text);
+  const size_t n = text.size();
+  if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+    d.negative = text[i] == u'-';
+    if (d.negative) d.ascii += '-';
+    ++i;
+  }
+  bool anyDigit = false;
+  bool point = false;
+  int64_t fractionDigits = 0;
+  for (; i < n; ++i) {
+    const char16_t c = text[i];
+    if (IsDigit(c)) {
+      anyDigit = true;
+      fractionDigits += point;
+      if (!d.digits.empty() || c != u'0') d.digits += static_cast<char>(c);
+    } else if (c == u'.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    d.ascii += static_cast<char>(c);
+  }
+  if (!anyDigit) return false;
+
+  int64_t exponent = 0;
+  if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+    d.ascii += 'e';
+    ++i;
+    bool negativeExponent = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+      negativeExponent = text[i] == u'-';
+      d.ascii += static_cast<char>(text[i]);
+      ++i;
+    }
+    const size_t first = i;
+    for (; i < n && IsDigit(text[i]); ++i) {
+      exponent = std::min(exponent * 10 + (text[i] - u'0'), kExponentCap);
+      d.ascii += static_cast<char>(text[i]);
+    }
+    if (i == first) return false;
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (i != n) return false;
+  d.scale = exponent - fractionDigits;
+  return true;
+}
+
+}  // namespace
+
+bool TextToInt64(std::u16string_view text, int64_t& out) noexcept {
+  size_t i = SkipSpaces(text);
+  const size_t n = text.size();
+  bool negative = false;
+  if (i < n && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+
+  int base = 10;
+  if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
+    base = 16;
+    ++i;
+  } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i == n) return false;
+
+  uint64_t magnitude = 0;
+  for (; i < n; ++i) {
+    const int digit = base == 16 ? HexDigit(text[i]) : IsDigit(text[i]) ? text[i] - u'0' : -1;
+    if (digit < 0) return false;
+    if (__builtin_mul_overflow(magnitude, static_cast<uint64_t>(base), &magnitude) ||
+        __builtin_add_overflow(magnitude, static_cast<uint64_t>(digit), &magnitude))
+      return false;
+  }
+  return ApplySign(magnitude, negative, out);
+}
+
+bool TextToDouble(std::u16string_view text, double& out) noexcept {
+  try {
+    DecimalText d;
+    if (!ScanDecimal(text, d)) return false;
+    double value = 0;
+    const char* end = d.ascii.data() + d.ascii.size();
+    const auto [ptr, ec] = std::from_chars(d.ascii.data(), end, value);
+    if (ec == std::errc::result_out_of_range) {
+      // Below the smallest double reads as zero; above the largest fails.
+      if (static_cast<int64_t>(d.digits.size()) + d.scale > 0) return false;
+      value = d.negative ? -0.0 : 0.0;
+    } else if (ec != std::errc() || ptr != end) {
+      return false;
+    }
+    out = value;
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// Exact in decimal: the amount is digits × 10^(scale + 4), and the digits
+// dropped below the ten-thousandth decide the rounding, halves to even.
+bool TextToCurrency(std::u16string_view text, Currency& out) noexcept {
+  try {
+    DecimalText d;
+    if (!ScanDecimal(text, d)) return false;
+    const int64_t length = static_cast<int64_t>(d.digits.size());
+    const int64_t wholeDigits = length + d.scale + 4;  // digits left of the cut
+    if (wholeDigits > std::numeric_limits<uint64_t>::digits10 + 1) return false;
+
+    uint64_t whole = 0;
+    for (int64_t k = 0; k < wholeDigits; ++k) {
+      const uint64_t digit = k < length ? d.digits[k] - '0' : 0;
+      if (__builtin_mul_overflow(whole, uint64_t{10}, &whole) ||
+          __builtin_add_overflow(whole, digit, &whole))
+        return false;
+    }
+    if (wholeDigits >= 0 && wholeDigits < length) {
+      const int roundDigit = d.digits[wholeDigits] - '0';
+      const bool sticky = d.digits.find_first_not_of('0', wholeDigits + 1) != std::string::npos;
+      if (roundDigit > 5 || (roundDigit == 5 && (sticky || whole % 2 != 0))) {
+        if (__builtin_add_overflow(whole, uint64_t{1}, &whole)) return false;
+      }
+    }
+    return ApplySign(whole, d.negative, out.scaled);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// Explicit rather than nearbyint, so that the result does not depend on the
+// floating-point rounding mode of the moment. d - trunc(d) is exact.
+bool RoundHalfEven(long double d, int64_t& out) noexcept {
+  if (!std::isfinite(d)) return false;
+  long double whole = std::trunc(d);
+  const long double fraction = std::fabs(d - whole);
+  if (fraction > 0.5L || (fraction == 0.5L && std::fmod(whole, 2.0L) != 0))
+    whole += d < 0 ? -1 : 1;
+  if (!(whole >= -0x1p63L && whole < 0x1p63L)) return false;
+  out = static_cast<int64_t>(whole);
+  return true;
+}
+
+}  // namespace json_internal

@@ -1,0 +1,271 @@
+// The JSON value itself: construction and the reference count, explicit
+// destruction, the conversions to Boolean and numbers, container access,
+// Clear and Pack, and the enumerator that walks members or elements.
+#include <cmath>
+
+#include "jsonobject.h"
+#include "numbers.h"
+
+namespace {
+
+constexpr int64_t kCurrencyScale = 10000;
+
+// Marks a value as being worked on for the lifetime of the guard, so that a
+// value reached again through its own members is not entered twice.
+class ProcessingGuard {
+ public:
+  explicit ProcessingGuard(const TJsonObject& value) : value_(value) { value_.SetProcessing(true); }
+  ~ProcessingGuard() { value_.SetProcessing(false); }
+  ProcessingGuard(const ProcessingGuard&) = delete;
+  ProcessingGuard& operator=(const ProcessingGuard&) = delete;
+
+ private:
+  const TJsonObject& value_;
+};
+
+// Ten-thousandths to whole units, rounding halves to the even neighbour; done
+// in integers, so it is exact over the whole range.
+int64_t CurrencyToInteger(Currency c) {
+  int64_t whole = c.scaled / kCurrencyScale;
+  const int64_t rest = c.scaled % kCurrencyScale;  // same sign as c.scaled
+  const int64_t twice = 2 * (rest < 0 ? -rest : rest);
+  if (twice > kCurrencyScale || (twice == kCurrencyScale && whole % 2 != 0))
+    whole += rest < 0 ? -1 : 1;
+  return whole;
+}
+
+// NaN, infinities and results outside the 64-bit range convert to 0.
+int64_t RoundedOrZero(long double x) {
+  int64_t out = 0;
+  return json_internal::RoundHalfEven(x, out) ? out : 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and the count
+
+TJsonObject::TJsonObject(TJsonType jt, Building) : FDataType(jt) {
+  if (jt == stObject)
+    FO.c_object = new TJsonTableString;
+  else if (jt == stArray)
+    FO.c_array = new TJsonArray;
+}
+
+TJsonObject::TJsonObject(TJsonType jt) : TJsonObject(jt, Building{}) { AfterConstruction(); }
+
+TJsonObject::TJsonObject(bool b) : TJsonObject(stBoolean, Building{}) {
+  FO.c_boolean = b;
+  AfterConstruction();
+}
+
+TJsonObject::TJsonObject(int64_t i) : TJsonObject(stInt, Building{}) {
+  FO.c_int = i;
+  AfterConstruction();
+}
+
+TJsonObject::TJsonObject(double d) : TJsonObject(stDouble, Building{}) {
+  FO.c_double = d;
+  AfterConstruction();
+}
+
+TJsonObject::TJsonObject(Currency c) : TJsonObject(stCurrency, Building{}) {
+  FO.c_currency = c;
+  AfterConstruction();
+}
+
+TJsonObject::TJsonObject(TJsonString s) : TJsonObject(stString, Building{}) {
+  FOString = std::move(s);
+  AfterConstruction();
+}
+
+TJsonObject::TJsonObject(TJsonMethod m) : TJsonObject(stMethod, Building{}) {
+  FO.c_method = m;
+  AfterConstruction();
+}
+
+void TJsonObject::AfterConstruction() noexcept {
+  FRefCount.fetch_sub(1, std::memory_order_release);
+}
+
+TJsonObject::~TJsonObject() {
+  if (FDataType == stObject)
+    delete FO.c_object;
+  else if (FDataType == stArray)
+    delete FO.c_array;
+}
+
+void TJsonObject::Destroy() {
+  if (RefCount() != 0) throw EJsonError("Invalid pointer");
+  delete this;
+}
+
+int32_t TJsonObject::_AddRef() noexcept {
+  return FRefCount.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+int32_t TJsonObject::_Release() noexcept {
+  const int32_t count = FRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (count == 0) delete this;
+  return count;
+}
+
+// ---------------------------------------------------------------------------
+// Conversions
+
+bool TJsonObject::AsBoolean() const {
+  switch (FDataType) {
+    case stNull: return false;
+    case stBoolean: return FO.c_boolean;
+    case stDouble: return FO.c_double != 0;  // a NaN is true
+    case stCurrency: return FO.c_currency.scaled != 0;
+    case stInt: return FO.c_int != 0;
+    case stString: return !FOString.empty();
+    case stObject:
+    case stArray:
+    case stMethod: return true;
+  }
+  return false;
+}
+
+// A double that is NaN, infinite or outside the 64-bit range converts to 0:
+// there is no integer near it, and 0 is what a text that does not read gives.
+int64_t TJsonObject::AsInteger() const {
+  switch (FDataType) {
+    case stBoolean: return FO.c_boolean ? 1 : 0;
+    case stDouble: return RoundedOrZero(FO.c_double);
+    case stCurrency: return CurrencyToInteger(FO.c_currency);
+    case stInt: return FO.c_int;
+    case stString: {
+      int64_t value = 0;
+      return json_internal::TextToInt64(FOString, value) ? value : 0;
+    }
+    default: return 0;
+  }
+}
+
+double TJsonObject::AsDouble() const {
+  switch (FDataType) {
+    case stBoolean: return FO.c_boolean ? 1.0 : 0.0;
+    case stDouble: return FO.c_double;
+    case stCurrency:
+      return static_cast<double>(static_cast<long double>(FO.c_currency.scaled) / kCurrencyScale);
+    case stInt: return static_cast<double>(FO.c_int);
+    case stString: {
+      double value = 0;
+      return json_internal::TextToDouble(FOString, value) ? value : 0.0;
+    }
+    default: return 0.0;
+  }
+}
+
+// As with AsInteger, a double whose scaled amount has no 64-bit count (NaN,
+// infinities, too large) converts to 0; so does an integer whose count would
+// overflow.
+Currency TJsonObject::AsCurrency() const {
+  switch (FDataType) {
+    case stBoolean: return Currency{FO.c_boolean ? kCurrencyScale : 0};
+    case stDouble:
+      return Currency{RoundedOrZero(static_cast<long double>(FO.c_double) * kCurrencyScale)};
+    case stCurrency: return FO.c_currency;
+    case stInt: {
+      int64_t scaled = 0;
+      return Currency{__builtin_mul_overflow(FO.c_int, kCurrencyScale, &scaled) ? 0 : scaled};
+    }
+    case stString: {
+      Currency value;
+      return json_internal::TextToCurrency(FOString, value) ? value : Currency{};
+    }
+    default: return Currency{};
+  }
+}
+
+TJsonTableString* TJsonObject::AsObject() const noexcept {
+  return FDataType == stObject ? FO.c_object : nullptr;
+}
+
+TJsonArray* TJsonObject::AsArray() const noexcept {
+  return FDataType == stArray ? FO.c_array : nullptr;
+}
+
+TJsonMethod TJsonObject::AsMethod() const noexcept {
+  return FDataType == stMethod ? FO.c_method : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Clear and Pack
+
+void TJsonObject::Clear(bool all) {
+  if (FProcessing) return;
+  // Releasing the members may drop the last handle to this very value (a
+  // cycle held only by itself); keep it alive until the work is done, and
+  // free it afterwards only if it had handles when Clear began.
+  const bool held = FRefCount.fetch_add(1, std::memory_order_relaxed) > 0;
+  {
+    ProcessingGuard guard(*this);
+    switch (FDataType) {
+      case stBoolean: FO.c_boolean = false; break;
+      case stDouble: FO.c_double = 0; break;
+      case stCurrency: FO.c_currency = Currency{}; break;
+      case stInt: FO.c_int = 0; break;
+      case stObject: FO.c_object->Clear(all); break;
+      case stArray: FO.c_array->Clear(all); break;
+      case stString: FOString.clear(); break;
+      case stMethod: FO.c_method = nullptr; break;
+      case stNull: break;
+    }
+  }
+  if (FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1 && held) delete this;
+}
+
+void TJsonObject::Pack(bool all) {
+  if (FProcessing) return;
+  ProcessingGuard guard(*this);
+  if (FDataType == stObject)
+    FO.c_object->Pack(all);
+  else if (FDataType == stArray)
+    FO.c_array->Pack(all);
+}
+
+// ---------------------------------------------------------------------------
+// Kinds and walking
+
+TJsonType KindOfValue(const IJsonObject& value) noexcept {
+  return value ? value->DataType() : stNull;
+}
+
+bool ValueHasKind(const IJsonObject& value, TJsonType kind) noexcept {
+  return KindOfValue(value) == kind;
+}
+
+TJsonEnumerator TJsonObject::GetEnumerator() { return TJsonEnumerator(IJsonObject(this)); }
+
+TJsonEnumerator::TJsonEnumerator(const IJsonObject& obj) : FObj(obj) {
+  if (ValueHasKind(FObj, stObject))
+    FObjEnum = std::make_unique<TJsonAvlIterator>(*FObj->AsObject());
+}
+
+TJsonEnumerator::~TJsonEnumerator() = default;
+
+bool TJsonEnumerator::MoveNext() {
+  switch (KindOfValue(FObj)) {
+    case stObject: return FObjEnum->MoveNext();
+    case stArray: {
+      const int32_t length = FObj->AsArray()->Length();
+      if (FCount < length) ++FCount;
+      return FCount < length;
+    }
+    default: return false;
+  }
+}
+
+IJsonObject TJsonEnumerator::GetCurrent() const {
+  switch (KindOfValue(FObj)) {
+    case stObject: {
+      const TJsonAvlEntry* entry = FObjEnum->Current();
+      return entry ? entry->Value() : IJsonObject();
+    }
+    case stArray: return FObj->AsArray()->GetO(FCount);
+    default: return FObj;
+  }
+}

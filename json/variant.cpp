@@ -1,0 +1,149 @@
+// Values from loose arguments: the element JsonArrayOf appends for each
+// argument type, and JsonFromVariant for the platform variant.
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <cwchar>
+#include <limits>
+
+#include "jsonobject.h"
+
+namespace {
+
+IJsonObject Make(auto datum) { return IJsonObject(new TJsonObject(datum)); }
+
+void AppendCodePoint(TJsonString& out, char32_t cp) {
+  if (cp >= 0x10000 && cp <= 0x10FFFF) {
+    cp -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (cp >> 10));
+    out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+  } else if (cp < 0x10000) {
+    out += static_cast<char16_t>(cp);
+  } else {
+    out += u'\uFFFD';
+  }
+}
+
+// UTF-8 to UTF-16; each byte that does not start a well-formed sequence
+// becomes U+FFFD.
+TJsonString FromUtf8(std::string_view s) {
+  TJsonString out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    const int extra = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1
+                    : lead >= 0xE0 && lead < 0xF0 ? 2 : lead >= 0xF0 && lead < 0xF5 ? 3 : -1;
+    char32_t cp = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+    bool ok = extra >= 0 && i + extra < s.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(s[i + k]);
+      ok = (next & 0xC0) == 0x80;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and code points above U+10FFFF are not text.
+    ok = ok && !(extra == 2 && cp < 0x800) && !(extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) &&
+         !(cp >= 0xD800 && cp <= 0xDFFF);
+    AppendCodePoint(out, ok ? cp : U'\uFFFD');
+    i += ok ? extra + 1 : 1;
+  }
+  return out;
+}
+
+// Days since 1899-12-30, taken as local time, to milliseconds since 1970 UTC.
+// The fraction is the time of day even for dates before 1899-12-30.
+bool LocalDaysToUnixMillis(double days, int64_t& out) {
+  // The calendar range of the platform's date type, years 1 to 9999.
+  if (!(days >= -693593.0 && days < 2958466.0)) return false;
+  const double whole = std::trunc(days);
+  const auto dayMillis = static_cast<int64_t>(std::llround(std::fabs(days - whole) * 86400000.0));
+  std::tm local{};
+  local.tm_year = 1899 - 1900;
+  local.tm_mon = 11;
+  local.tm_mday = 30 + static_cast<int>(whole);
+  local.tm_sec = static_cast<int>(dayMillis / 1000);
+  local.tm_isdst = -1;
+  local.tm_wday = -1;  // mktime sets it on success; -1 is also a valid time
+  const std::time_t seconds = std::mktime(&local);
+  if (seconds == static_cast<std::time_t>(-1) && local.tm_wday == -1) return false;
+  out = static_cast<int64_t>(seconds) * 1000 + dayMillis % 1000;
+  return true;
+}
+
+}  // namespace
+
+IJsonObject JsonFromVariant(const TJsonVariant& v) {
+  switch (v.VType) {
+    case varEmpty:
+    case varNull: return nullptr;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: return Make(v.VInteger);
+    // An unsigned 64-bit amount too large for Int64 keeps its value as a
+    // double rather than wrapping to a negative integer.
+    case varUInt64:
+      return v.VInteger >= 0 ? Make(v.VInteger)
+                             : Make(static_cast<double>(static_cast<uint64_t>(v.VInteger)));
+    case varSingle:
+    case varDouble: return Make(v.VDouble);
+    case varCurrency: return Make(v.VCurrency);
+    case varDate: {
+      int64_t millis = 0;
+      return LocalDaysToUnixMillis(v.VDouble, millis) ? Make(millis) : nullptr;
+    }
+    case varOleStr:
+    case varUString: return Make(v.VText);
+    case varString: return Make(FromUtf8(v.VAnsi));
+    case varBoolean: return Make(v.VInteger != 0);
+    default: {
+      char message[64];
+      std::snprintf(message, sizeof message, "Unsuported variant data type: %d", int{v.VType});
+      throw EJsonError(message);
+    }
+  }
+}
+
+namespace json_internal {
+
+IJsonObject ArrayElement(bool b) { return Make(b); }
+IJsonObject ArrayElement(int64_t i) { return Make(i); }
+
+// An 8-bit character is widened by the C library's current locale; '?' when
+// that locale has no character for the byte.
+IJsonObject ArrayElement(char c) {
+  const std::wint_t wide = std::btowc(static_cast<unsigned char>(c));
+  TJsonString text;
+  AppendCodePoint(text, wide == WEOF ? U'?' : static_cast<char32_t>(wide));
+  return Make(text);
+}
+
+IJsonObject ArrayElement(char16_t c) { return Make(TJsonString(1, c)); }
+IJsonObject ArrayElement(long double d) { return Make(static_cast<double>(d)); }
+IJsonObject ArrayElement(Currency c) { return Make(c); }
+IJsonObject ArrayElement(std::u16string_view s) { return Make(TJsonString(s)); }
+IJsonObject ArrayElement(std::string_view utf8) { return Make(FromUtf8(utf8)); }
+
+// wchar_t is UTF-16 on Windows and UTF-32 elsewhere.
+IJsonObject ArrayElement(std::wstring_view s) {
+  TJsonString text;
+  text.reserve(s.size());
+  for (wchar_t c : s) {
+    if constexpr (sizeof(wchar_t) == 2)
+      text += static_cast<char16_t>(c);
+    else
+      AppendCodePoint(text, static_cast<char32_t>(c));
+  }
+  return Make(text);
+}
+
+IJsonObject ArrayElement(const void* p) {
+  return p ? Make(static_cast<int64_t>(reinterpret_cast<std::intptr_t>(p))) : nullptr;
+}
+
+IJsonObject ArrayElement(const IJsonObject& v) { return v; }
+IJsonObject ArrayElement(const TJsonVariant& v) { return JsonFromVariant(v); }
+
+}  // namespace json_internal
