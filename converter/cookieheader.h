@@ -1,0 +1,26 @@
+// The cookie-header conversion: "name=value; name=value" text to the JSON
+// array of cookie records, every record bound to one site.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "clock.h"
+#include "codepage.h"
+#include "jsontypes.h"
+
+// The items of a cookie text split at ";". An item that begins with a double
+// quote is a quoted item: it runs to the next lone quote, doubled quotes
+// inside stand for one, and the quotes are dropped; a quote anywhere else is
+// an ordinary character, as are spaces and line breaks.
+std::vector<TJsonString> SplitCookieItems(std::u16string_view text);
+
+// The record domain for a site text: a "." is put in front unless the text is
+// empty or already begins with one.
+TJsonString SiteDomain(std::u16string_view site);
+
+// The JSON text for `text` (the upper text area, lines joined with CR LF) and
+// `site` (the site box). Never rejects its input: text without any usable
+// "name=value" item gives "[]".
+TJsonString ConvertCookieHeader(std::u16string_view text, std::u16string_view site,
+                                const Clock& clock, const CodePage& codePage);

@@ -1,0 +1,64 @@
+// The cookie-list conversion: trim, filter through the code page, check for
+// braces, read with the lenient reader, one record per qualifying element.
+#include "cookielist.h"
+
+#include <exception>
+
+#include "cookierecord.h"
+#include "text.h"
+
+namespace {
+
+// The cookie list read from `input`, or nil when the text is not one.
+IJsonObject ReadCookieList(const TJsonString& input) {
+  if (input.find(u'{') == TJsonString::npos || input.find(u'}') == TJsonString::npos) return {};
+  IJsonObject value;
+  try {
+    value = JsonFromText(input);
+  } catch (const std::exception&) {
+    return {};
+  }
+  if (!value) return {};
+  if (value->IsType(stArray)) return value;
+  // A single cookie object pasted without the enclosing brackets is taken as a
+  // list of that one cookie. Any other value (the lenient reader makes a bare
+  // word or a number of text that merely contains braces) is not a cookie list.
+  if (value->IsType(stObject)) return JsonArrayOf(value);
+  return {};
+}
+
+// Appends the record for `element` when it has the members Domain, name and
+// value; Path is optional.
+void AppendCookie(const IJsonObject& results, const IJsonObject& element, const Clock& clock) {
+  if (!element) return;
+  const IJsonObject domain = element->GetO(u"Domain");
+  if (!domain) return;
+  const IJsonObject name = element->GetO(u"name");
+  if (!name) return;
+  const IJsonObject value = element->GetO(u"value");
+  if (!value) return;
+  const IJsonObject path = element->GetO(u"Path");
+  const CookieFields cookie{domain->AsString(), path ? path->AsString() : u"/", name->AsString(),
+                            value->AsString()};
+  AppendRecord(results, NewCookieRecord(cookie, clock));
+}
+
+}  // namespace
+
+TJsonString ConvertCookieList(std::u16string_view text, const Clock& clock,
+                              const CodePage& codePage) {
+  const IJsonObject list = ReadCookieList(codePage.Filter(Trim(text)));
+  if (!list) return TJsonString(kNotJsonMessage);
+
+  const TJsonArray& elements = *list->AsArray();
+  IJsonObject results = NewResultArray();
+  const int32_t count = elements.Length();
+  for (int32_t index = 0; index < count; ++index) {
+    // A failing element is skipped; the others still give their records.
+    try {
+      AppendCookie(results, elements.GetO(index), clock);
+    } catch (const std::exception&) {
+    }
+  }
+  return ResultText(results);
+}
