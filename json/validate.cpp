@@ -1,0 +1,424 @@
+// Schema validation: checks a value tree against a rule document (types,
+// mappings, sequences, named rules and their inheritance, required and unique
+// members, enumerations, length and range bounds) and reports each violation
+// with the path of the offending value.
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "jsonobject.h"
+
+namespace {
+
+enum RuleType { rtNone, rtStr, rtInt, rtFloat, rtNumber, rtText, rtBool, rtMap, rtSeq, rtScalar, rtAny };
+
+RuleType TypeNamed(std::u16string_view name) {
+  static constexpr std::pair<std::u16string_view, RuleType> kTypes[] = {
+      {u"str", rtStr},   {u"int", rtInt}, {u"float", rtFloat}, {u"number", rtNumber},
+      {u"text", rtText}, {u"bool", rtBool}, {u"map", rtMap},   {u"seq", rtSeq},
+      {u"scalar", rtScalar}, {u"any", rtAny}};
+  for (const auto& [typeName, type] : kTypes)
+    if (typeName == name) return type;
+  return rtNone;
+}
+
+// Whether a value of `kind` is what a scalar rule type asks for.
+bool KindFits(RuleType type, TJsonType kind) {
+  const bool number = kind == stDouble || kind == stCurrency || kind == stInt;
+  switch (type) {
+    case rtStr: return kind == stString;
+    case rtInt: return kind == stInt;
+    case rtFloat: return kind == stDouble || kind == stCurrency;
+    case rtNumber: return number;
+    case rtText: return number || kind == stString;
+    case rtBool: return kind == stBoolean;
+    case rtScalar: return number || kind == stString || kind == stBoolean;
+    default: return false;
+  }
+}
+
+// A member of a rule by its plain name; nil when absent or when the rule is
+// not an object.
+IJsonObject MemberOf(const TJsonObject& rule, std::u16string_view key) {
+  const TJsonTableString* members = rule.AsObject();
+  return members ? members->GetO(key) : nullptr;
+}
+
+bool IsObject(const IJsonObject& value) { return value && value->IsType(stObject); }
+
+TJsonString ElementPath(const TJsonString& path, int32_t index) {
+  const std::string digits = std::to_string(index);
+  return path + u"[" + TJsonString(digits.begin(), digits.end()) + u"]";
+}
+
+TJsonString MemberPath(const TJsonString& path, std::u16string_view name) {
+  TJsonString result = path;
+  result += u'.';
+  result += name;
+  return result;
+}
+
+// Sets a value's FProcessing mark while it is being checked, so that a tree
+// that contains itself is noticed; clears it on every way out.
+class ProcessingMark {
+ public:
+  explicit ProcessingMark(const TJsonObject& value) : value_(value) { value_.SetProcessing(true); }
+  ~ProcessingMark() { value_.SetProcessing(false); }
+  ProcessingMark(const ProcessingMark&) = delete;
+  ProcessingMark& operator=(const ProcessingMark&) = delete;
+
+ private:
+  const TJsonObject& value_;
+};
+
+class Validator {
+ public:
+  Validator(TJsonOnValidateError callback, void* sender) : callback_(callback), sender_(sender) {}
+
+  bool Run(const IJsonObject& value, const IJsonObject& rules, const IJsonObject& defs) {
+    if (const TJsonArray* definitions = defs ? defs->AsArray() : nullptr) {
+      for (int32_t i = 0; i < definitions->Length(); ++i) {
+        IJsonObject rule = definitions->GetO(i);
+        if (!IsObject(rule)) {
+          Report(veRuleMalformated, u"");
+          return false;
+        }
+        Register(rule);
+      }
+    }
+    if (!IsObject(rules)) {
+      Report(veRuleMalformated, u"");
+      return false;
+    }
+    Register(rules);
+    const bool valid = Check(value, *rules, u"", 0);
+    // Also false when only a malformed rule member was reported.
+    return valid && !reported_;
+  }
+
+ private:
+  // Containers nested deeper than this are not followed: far beyond what the
+  // reader accepts, and it keeps the recursion within the call stack.
+  static constexpr int kMaxNesting = 1000;
+
+  enum Bound { kMin, kMax, kMinEx, kMaxEx };
+
+  void Report(TJsonValidateError error, const TJsonString& path) {
+    reported_ = true;
+    if (callback_) callback_(sender_, error, path);
+  }
+
+  // The rule named by `rule`'s "inherit", or null.
+  const TJsonObject* Inherited(const TJsonObject& rule) const {
+    const IJsonObject name = MemberOf(rule, u"inherit");
+    if (!name || !name->IsType(stString)) return nullptr;
+    const TJsonAvlEntry* entry = names_.FindEntry(name->AsString(), {stEQual});
+    return entry ? entry->Ptr() : nullptr;
+  }
+
+  // Visits `rule` and then the rules it inherits from, in order, until `visit`
+  // returns true. A chain that comes back to a rule it has passed (a rule that
+  // inherits from itself, directly or round a loop) is malformed: it is
+  // reported once per starting rule, at `path`, and walked no further.
+  // Repeats are found by Brent's method: each step is compared with a saved
+  // rule that jumps ahead after 1, 2, 4, ... steps, so the walk ends within
+  // a few rounds of the loop and needs no memory, however long the chain.
+  template <class Visit>
+  void WalkChain(const TJsonObject& rule, const TJsonString& path, Visit visit) {
+    const TJsonObject* saved = &rule;
+    size_t steps = 0, span = 1;
+    for (const TJsonObject* current = &rule;;) {
+      if (visit(*current)) return;
+      current = Inherited(*current);
+      if (!current) return;
+      if (current == saved) {
+        if (loopingRules_.insert(&rule).second) Report(veRuleMalformated, path);
+        return;
+      }
+      if (++steps == span) {
+        saved = current;
+        span *= 2;
+        steps = 0;
+      }
+    }
+  }
+
+  // A rule member looked up along the inherit chain.
+  IJsonObject Lookup(const TJsonObject& rule, std::u16string_view key, const TJsonString& path) {
+    IJsonObject found;
+    WalkChain(rule, path, [&](const TJsonObject& r) { return bool(found = MemberOf(r, key)); });
+    return found;
+  }
+
+  // "required" or "unique": false when absent; a value that is not a Boolean
+  // is reported under the member's own name and counts as false.
+  bool LookupFlag(const TJsonObject& rule, std::u16string_view key, const TJsonString& path) {
+    const IJsonObject flag = Lookup(rule, key, path);
+    if (!flag) return false;
+    if (flag->IsType(stBoolean)) return flag->AsBoolean();
+    Report(veRuleMalformated, TJsonString(key));
+    return false;
+  }
+
+  RuleType TypeOf(const TJsonObject& rule, const TJsonString& path) {
+    const IJsonObject type = Lookup(rule, u"type", path);
+    return type && type->IsType(stString) ? TypeNamed(type->AsString()) : rtNone;
+  }
+
+  // The rule of member `name` of a map rule: from the first "mapping" along
+  // the chain that has it.
+  IJsonObject MemberRule(const TJsonObject& rule, std::u16string_view name, const TJsonString& path) {
+    IJsonObject found;
+    WalkChain(rule, path, [&](const TJsonObject& r) {
+      const IJsonObject mapping = MemberOf(r, u"mapping");
+      return IsObject(mapping) && bool(found = mapping->AsObject()->GetO(name));
+    });
+    return found;
+  }
+
+  // Calls visit(name, memberRule) for each member of the rule's "mapping",
+  // in member order, then for the members of the mappings along the inherit
+  // chain that were not met before: each name once, with the rule that
+  // MemberRule finds for it.
+  template <class Visit>
+  void ForEachMappedMember(const TJsonObject& rule, const TJsonString& path, Visit visit) {
+    std::unordered_set<TJsonString> seen;
+    WalkChain(rule, path, [&](const TJsonObject& r) {
+      const IJsonObject mapping = MemberOf(r, u"mapping");
+      if (!IsObject(mapping)) return false;
+      TJsonAvlIterator members(*mapping->AsObject());
+      while (members.MoveNext()) {
+        const TJsonAvlEntry* entry = members.Current();
+        if (seen.insert(entry->Name()).second) visit(entry->Name(), entry->Value());
+      }
+      return false;
+    });
+  }
+
+  // Puts every rule with a "name" into the names table, as a plain member
+  // name so that any text (with '.', spaces, brackets) is found again; then
+  // the member rules of a map and the element rule of a sequence, depth first
+  // in document order. Each rule object is registered once, which also ends
+  // the walk of a rule document that contains itself.
+  void Register(const IJsonObject& top) {
+    std::vector<IJsonObject> pending{top};
+    std::vector<IJsonObject> children;
+    while (!pending.empty()) {
+      const IJsonObject rule = std::move(pending.back());
+      pending.pop_back();
+      if (!registered_.insert(rule.get()).second) continue;
+      const IJsonObject name = MemberOf(*rule, u"name");
+      if (name && name->IsType(stString)) names_.PutO(name->AsString(), rule);
+
+      children.clear();
+      const RuleType type = TypeOf(*rule, u"");
+      if (type == rtMap) {
+        const IJsonObject mapping = MemberOf(*rule, u"mapping");
+        if (IsObject(mapping)) {
+          TJsonAvlIterator members(*mapping->AsObject());
+          while (members.MoveNext())
+            if (IJsonObject member = members.Current()->Value(); IsObject(member))
+              children.push_back(std::move(member));
+        }
+      } else if (type == rtSeq) {
+        if (IJsonObject sequence = MemberOf(*rule, u"sequence"); IsObject(sequence))
+          children.push_back(std::move(sequence));
+      }
+      pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+  }
+
+  // Checks v (nil when absent) at `path` against `rule`; true when nothing
+  // was found wrong here or below.
+  bool Check(const IJsonObject& v, const TJsonObject& rule, const TJsonString& path, int depth) {
+    if (!v) {
+      if (!LookupFlag(rule, u"required", path)) return true;
+      Report(veFieldIsRequired, path);
+      return false;
+    }
+    bool valid = true;
+    const RuleType type = TypeOf(rule, path);
+    switch (type) {
+      case rtNone:
+        Report(veRuleMalformated, path);
+        return false;
+      case rtAny:
+        break;
+      case rtMap:
+      case rtSeq: {
+        if (type == rtMap && v->IsType(stNull)) return true;
+        if (!v->IsType(type == rtMap ? stObject : stArray)) {
+          Report(veRuleMalformated, path);
+          return false;
+        }
+        // A container met again on its own path (a tree that contains
+        // itself), or nested too deep to follow, cannot be a valid document.
+        if (v->Processing() || depth >= kMaxNesting) {
+          Report(veInvalidDataType, path);
+          return false;
+        }
+        ProcessingMark mark(*v);
+        valid = type == rtMap ? CheckMap(*v, rule, path, depth) : CheckSequence(*v, rule, path, depth);
+        break;
+      }
+      default:
+        if (!KindFits(type, v->DataType())) {
+          Report(veInvalidDataType, path);
+          return false;
+        }
+        if (type == rtStr || type == rtText || type == rtScalar)
+          valid = CheckLength(static_cast<int64_t>(v->AsString().size()), rule, path);
+        valid = CheckRange(v, rule, path) && valid;
+        break;
+    }
+    return valid && CheckEnum(v, rule, path);
+  }
+
+  bool CheckMap(const TJsonObject& v, const TJsonObject& rule, const TJsonString& path, int depth) {
+    bool valid = true;
+    TJsonAvlIterator members(*v.AsObject());
+    while (members.MoveNext()) {
+      const TJsonAvlEntry* entry = members.Current();
+      const TJsonString memberPath = MemberPath(path, entry->Name());
+      const IJsonObject memberRule = MemberRule(rule, entry->Name(), path);
+      if (IsObject(memberRule)) {
+        valid = Check(entry->Value(), *memberRule, memberPath, depth + 1) && valid;
+      } else {
+        Report(veUnexpectedField, memberPath);
+        valid = false;
+      }
+    }
+    // Every mapped name must be there, whatever its "required" says.
+    ForEachMappedMember(rule, path, [&](const TJsonString& name, const IJsonObject&) {
+      if (v.AsObject()->Exists(name)) return;
+      Report(veFieldNotFound, MemberPath(path, name));
+      valid = false;
+    });
+    return valid;
+  }
+
+  bool CheckSequence(const TJsonObject& v, const TJsonObject& rule, const TJsonString& path, int depth) {
+    const TJsonArray& elements = *v.AsArray();
+    const IJsonObject sequence = Lookup(rule, u"sequence", path);
+    bool valid = true;
+    if (sequence && !sequence->IsType(stNull)) {
+      if (!sequence->IsType(stObject)) {
+        Report(veRuleMalformated, path);
+        return false;
+      }
+      for (int32_t i = 0; i < elements.Length(); ++i)
+        valid = Check(elements.GetO(i), *sequence, ElementPath(path, i), depth + 1) && valid;
+
+      if (LookupFlag(*sequence, u"unique", path))
+        valid = CheckUnique(elements, path, u"") && valid;
+      if (TypeOf(*sequence, path) == rtMap) {
+        ForEachMappedMember(*sequence, path, [&](const TJsonString& name, const IJsonObject& memberRule) {
+          if (IsObject(memberRule) && LookupFlag(*memberRule, u"unique", path))
+            valid = CheckUnique(elements, path, name) && valid;
+        });
+      }
+    }
+    return valid && CheckLength(elements.Length(), rule, path);
+  }
+
+  // Reports each element (with `member` not empty: each element's member)
+  // whose text form repeats an earlier one. Empty texts never repeat; absent
+  // elements and members, and elements that are not objects when a member is
+  // asked for, have no text and are skipped.
+  bool CheckUnique(const TJsonArray& elements, const TJsonString& path, const TJsonString& member) {
+    bool valid = true;
+    std::unordered_set<TJsonString> seen;
+    for (int32_t i = 0; i < elements.Length(); ++i) {
+      IJsonObject item = elements.GetO(i);
+      if (item && !member.empty()) item = item->IsType(stObject) ? item->AsObject()->GetO(member) : nullptr;
+      if (!item) continue;
+      TJsonString text = item->AsString();
+      if (text.empty() || seen.insert(std::move(text)).second) continue;
+      const TJsonString elementPath = ElementPath(path, i);
+      Report(veDuplicateEntry, member.empty() ? elementPath : MemberPath(elementPath, member));
+      valid = false;
+    }
+    return valid;
+  }
+
+  // Tests each present bound of the rule's `key` object ("length" or
+  // "range"); compareBound gives how a bound compares with the checked
+  // quantity. A bound that cannot be compared (cpError) passes.
+  template <class CompareBound>
+  bool CheckBounds(const TJsonObject& rule, std::u16string_view key, const TJsonString& path,
+                   TJsonValidateError error, CompareBound compareBound) {
+    const IJsonObject bounds = Lookup(rule, key, path);
+    if (!bounds) return true;
+    if (!bounds->IsType(stObject)) {
+      Report(veRuleMalformated, u"");
+      return false;
+    }
+    static constexpr std::pair<std::u16string_view, Bound> kBounds[] = {
+        {u"min", kMin}, {u"max", kMax}, {u"minex", kMinEx}, {u"maxex", kMaxEx}};
+    bool valid = true;
+    for (const auto& [name, which] : kBounds) {
+      const IJsonObject bound = bounds->AsObject()->GetO(name);
+      if (!bound) continue;
+      const TJsonCompareResult c = compareBound(bound);
+      const bool violated = which == kMin   ? c == cpGreat
+                            : which == kMax ? c == cpLess
+                            : which == kMinEx ? c == cpEqu || c == cpGreat
+                                              : c == cpLess || c == cpEqu;
+      if (violated) {
+        Report(error, path);
+        valid = false;
+      }
+    }
+    return valid;
+  }
+
+  bool CheckLength(int64_t length, const TJsonObject& rule, const TJsonString& path) {
+    return CheckBounds(rule, u"length", path, veInvalidLength, [length](const IJsonObject& bound) {
+      const int64_t limit = bound->AsInteger();
+      return limit < length ? cpLess : limit > length ? cpGreat : cpEqu;
+    });
+  }
+
+  bool CheckRange(const IJsonObject& v, const TJsonObject& rule, const TJsonString& path) {
+    return CheckBounds(rule, u"range", path, veInvalidRange,
+                       [&v](const IJsonObject& bound) { return bound->Compare(v); });
+  }
+
+  // The value's text form must be that of one of the "enum" elements.
+  bool CheckEnum(const IJsonObject& v, const TJsonObject& rule, const TJsonString& path) {
+    const IJsonObject choices = Lookup(rule, u"enum", path);
+    if (!choices) return true;
+    const TJsonArray* elements = choices->AsArray();
+    if (!elements) {
+      Report(veRuleMalformated, u"");
+      return false;
+    }
+    const TJsonString text = v->AsString();
+    for (int32_t i = 0; i < elements->Length(); ++i)
+      if (const TJsonObject* choice = elements->Item(i); choice && choice->AsString() == text) return true;
+    Report(veValueNotInEnum, path);
+    return false;
+  }
+
+  TJsonOnValidateError callback_;
+  void* sender_;
+  bool reported_ = false;
+  TJsonTableString names_;                                // rule name -> rule
+  std::unordered_set<const TJsonObject*> registered_;     // rules already registered
+  std::unordered_set<const TJsonObject*> loopingRules_;   // inherit loops already reported
+};
+
+}  // namespace
+
+bool TJsonObject::Validate(const IJsonObject& rules, const IJsonObject& defs,
+                           TJsonOnValidateError callback, void* sender) {
+  return Validator(callback, sender).Run(IJsonObject(this), rules, defs);
+}
+
+bool TJsonObject::Validate(TJsonText rules, TJsonText defs, TJsonOnValidateError callback,
+                           void* sender) {
+  const IJsonObject definitions = JsonFromText(defs);
+  const IJsonObject ruleDocument = JsonFromText(rules);
+  return Validate(ruleDocument, definitions, callback, sender);
+}
