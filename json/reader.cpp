@@ -1,0 +1,898 @@
+// The lenient JSON text reader: one character-driven state machine over the
+// tokenizer's stack of 32 levels. With `This` nil it reads a JSON document;
+// with `This` set the very same states evaluate a member path against it
+// (name steps, index steps, call steps), which is how every member operation
+// of a value works. The path-mode branches sit inside the states they change.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "jsonobject.h"
+#include "numbers.h"
+
+namespace {
+
+// --- Character classes (tests on code units; nothing above U+00FF belongs) --
+
+constexpr bool IsWhitespace(char16_t c) {
+  return c == 0x08 || c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20;
+}
+
+// Characters that end an unquoted member name or a path step.
+constexpr std::array<bool, 128> kDelimiters = [] {
+  std::array<bool, 128> table{};
+  for (char c : {'\0', '\b', '\t', '\n', '\f', '\r', ' ', '"', '(', ')', ',', '.', ':', '[', ']',
+                 '{', '}'})
+    table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+constexpr bool IsDelimiter(char16_t c) { return c < 128 && kDelimiters[c]; }
+
+// Characters that keep a word going after a literal: "nullx", "true.5".
+constexpr bool IsLiteralContinuation(char16_t c) {
+  return c == u'.' || c == u'_' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+constexpr bool IsNumberChar(char16_t c) {
+  return IsDigit(c) || c == u'+' || c == u'-' || c == u'.' || c == u'E' || c == u'e';
+}
+
+constexpr int HexValue(char16_t c) {
+  if (IsDigit(c)) return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+constexpr std::u16string_view kNull = u"null", kTrue = u"true", kFalse = u"false";
+
+// --- Numbers ----------------------------------------------------------------
+// The reader never fails on a number: the kind follows from the characters
+// seen, and text that is not a well-formed number gives 0 of that kind
+// ("1-2", "--1", "-", "1e"). Integers and currency amounts beyond the signed
+// 64-bit range saturate at the nearest bound; doubles beyond the double range
+// become 0, since no finite double stands for them.
+
+bool IsIntegerText(std::u16string_view text) {
+  if (!text.empty() && text.front() == u'-') text.remove_prefix(1);
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+int64_t IntegerOf(std::u16string_view text) {
+  int64_t value = 0;
+  if (json_internal::TextToInt64(text, value)) return value;
+  if (!IsIntegerText(text)) return 0;
+  return text.front() == u'-' ? std::numeric_limits<int64_t>::min()
+                              : std::numeric_limits<int64_t>::max();
+}
+
+double DoubleOf(std::u16string_view text) {
+  double value = 0;
+  if (!json_internal::TextToDouble(text, value) || !std::isfinite(value)) return 0;
+  return value;
+}
+
+// `digits` holds the amount with its point removed and `decimals` (0 to 4)
+// digits after where the point stood.
+int64_t CurrencyOf(std::u16string_view digits, int decimals) {
+  static constexpr int64_t kScale[] = {10000, 1000, 100, 10, 1};
+  const int64_t units = IntegerOf(digits);
+  int64_t scaled;
+  if (!__builtin_mul_overflow(units, kScale[decimals], &scaled)) return scaled;
+  return units < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+}
+
+template <class T>
+IJsonObject NewValue(T datum) {
+  return IJsonObject(new TJsonObject(std::move(datum)));
+}
+
+enum class Step { kConsume, kAgain, kStop };
+
+// One run of the machine: the state of a ParseEx call that does not live in
+// the tokenizer (reading position, budget, mode and options).
+class Machine {
+ public:
+  Machine(TJsonTokenizer& tok, const char16_t* str, int32_t len, bool strict,
+          const IJsonObject& This, TJsonFindOptions options, const IJsonObject& put,
+          TJsonType dt)
+      : tok_(tok),
+        pb_(tok.pb),
+        start_(str),
+        p_(str),
+        limit_(len < 0 ? nullptr : str + len),
+        strict_(strict),
+        this_(This),
+        thisKind_(This ? This->DataType() : stNull),
+        create_(options.Contains(foCreatePath)),
+        putValue_(options.Contains(foPutValue)),
+        delete_(options.Contains(foDelete)),
+        callMethod_(options.Contains(foCallMethod)),
+        put_(put),
+        dt_(dt) {}
+
+  IJsonObject Run();
+
+ private:
+  Step Handle(char16_t c);
+  Step Literal(char16_t c);
+  Step BareWord(char16_t c);
+  Step Number(char16_t c);
+  Step NameStep(char16_t c);
+  Step ObjectStep(char16_t c, TJsonTableString& table);
+  Step ArrayStep(char16_t c, TJsonArray& array);
+  Step IndexStep(char16_t c, TJsonArray& array);
+  Step MethodStep(char16_t c, TJsonMethod method);
+  IJsonObject NumberValue();
+  bool PutIntoParent(const IJsonObject& value);
+
+  // --- Small actions of the state table ---
+  TJsonTokenerSrec& Level() { return *level_; }
+  void SkipTo(TJsonTokenerState s) {
+    level_->saved_state = s;
+    level_->state = tsEatws;
+  }
+  Step Complete(IJsonObject value) {
+    level_->current = std::move(value);
+    SkipTo(tsFinish);
+    return Step::kAgain;
+  }
+  Step Fail(TJsonTokenizerError e) {
+    tok_.err = e;
+    return Step::kStop;
+  }
+  Step Push(TJsonTokenerState s) {
+    if (tok_.depth >= TJsonTokenizer::kLevels - 1) return Fail(teDepth);
+    level_->state = s;
+    tok_.ResetLevel(++tok_.depth);
+    level_ = &tok_.stack[tok_.depth];
+    return Step::kAgain;
+  }
+  Step Append(char16_t c) {
+    pb_.Append(&c, 1);
+    return Step::kConsume;
+  }
+  // The token text up to its first U+0000.
+  std::u16string_view BufferText() const {
+    std::u16string_view text(pb_.FBuf, static_cast<size_t>(pb_.FBPos));
+    return text.substr(0, text.find(u'\0'));
+  }
+  bool PathMode() const { return static_cast<bool>(this_); }
+  bool ActsHere() const { return argDepth_ == 0; }
+
+  void CountChar(char16_t c) {
+    if (c == u'\t') {
+      tok_.col += 4;
+    } else if (c == u'\n') {
+      ++tok_.line;
+      tok_.col = 0;
+    } else {
+      ++tok_.col;
+    }
+  }
+  // Consumes the run of characters that `inRun` accepts after the current
+  // one: the current character and the run go into the token buffer in one
+  // append, each counted as the main loop would, and the reading position is
+  // left on the run's last character. `inRun` must reject the end marker.
+  template <class InRun>
+  Step AppendRun(InRun inRun) {
+    const char16_t* q = p_ + 1;
+    while (q != limit_ && inRun(*q)) CountChar(*q++);
+    pb_.Append(p_, static_cast<int32_t>(q - p_));
+    p_ = q - 1;
+    return Step::kConsume;
+  }
+
+  TJsonTokenizer& tok_;
+  TJsonWriterString& pb_;
+  TJsonTokenerSrec* level_ = nullptr;
+  const char16_t* const start_;
+  const char16_t* p_;
+  const char16_t* const limit_;  // nullptr: no budget, the end marker ends the text
+  const bool strict_;
+  const IJsonObject& this_;
+  const TJsonType thisKind_;
+  const bool create_, putValue_, delete_, callMethod_;
+  const IJsonObject& put_;
+  const TJsonType dt_;
+  // Raised while an index or call argument is read one level up; puts and
+  // deletes act only at 0, so index and argument text never receives `put`.
+  int32_t argDepth_ = 0;
+  // The value a completed level hands to the level below it.
+  IJsonObject finished_;
+};
+
+IJsonObject Machine::Run() {
+  tok_.char_offset = 0;
+  tok_.err = teSuccess;
+  level_ = &tok_.stack[tok_.depth];
+  for (;;) {
+    if (p_ == limit_) {
+      const bool complete = tok_.depth == 0 && level_->state == tsEatws &&
+                            level_->saved_state == tsFinish;
+      tok_.err = complete ? teSuccess : teContinue;
+      break;
+    }
+    const char16_t c = *p_;
+    CountChar(c);
+    Step step;
+    do step = Handle(c);
+    while (step == Step::kAgain);
+    if (step == Step::kStop) break;
+    if (c == u'\0') {
+      // The end marker was consumed: fine only behind a complete top-level
+      // value (a comment running to the end). The position stays on the end
+      // marker, so the text is never read past it.
+      const bool complete = tok_.depth == 0 && (level_->state == tsFinish ||
+                                                level_->saved_state == tsFinish);
+      if (!complete) tok_.err = teParseEof;
+      break;
+    }
+    ++p_;
+  }
+  tok_.char_offset = static_cast<int32_t>(p_ - start_);
+  if (tok_.err != teSuccess) return nullptr;
+  IJsonObject& current = level_->current;
+  if (callMethod_ && current && current->IsType(stMethod) && current->AsMethod()) {
+    IJsonObject result;
+    current->AsMethod()(level_->parent, put_, result);
+    return result;
+  }
+  return current;
+}
+
+Step Machine::Handle(char16_t c) {
+  TJsonTokenerSrec& level = Level();
+  switch (level.state) {
+    case tsEatws:
+      if (IsWhitespace(c)) return Step::kConsume;
+      if (c == u'/') {
+        pb_.Reset();
+        level.state = tsCommentStart;
+        return Append(c);
+      }
+      level.state = level.saved_state;
+      return Step::kAgain;
+
+    case tsStart:
+      switch (c) {
+        case u'"':
+        case u'\'':
+          tok_.quote_char = c;
+          pb_.Reset();
+          level.state = tsString;
+          return Step::kConsume;
+        case u'n':
+        case u'N':
+          pb_.Reset();
+          tok_.st_pos = 0;
+          level.state = tsNull;
+          return Step::kAgain;
+        case u't':
+        case u'T':
+        case u'f':
+        case u'F':
+          pb_.Reset();
+          tok_.st_pos = 0;
+          level.state = tsBoolean;
+          return Step::kAgain;
+        case u'[':
+          level.current = NewValue(stArray);
+          SkipTo(tsArray);
+          return Step::kConsume;
+        case u'{':
+          level.current = NewValue(stObject);
+          SkipTo(tsObjectFieldStart);
+          return Step::kConsume;
+        case u'(':
+          // Also when `This` is a method value: a call on `This` itself is
+          // not offered, so "(1)" reads as 1 in every mode.
+          return Step::kConsume;
+        default:
+          break;
+      }
+      pb_.Reset();
+      if (c == u'-' || IsDigit(c)) {
+        if (IsDigit(c) && tok_.depth == 0 && thisKind_ == stObject && PathMode()) {
+          level.current = this_;  // a name step such as "1" on an object
+          level.state = tsIdentifier;
+          return Step::kAgain;
+        }
+        tok_.is_double = 0;
+        tok_.floatcount = -1;
+        level.state = tsNumber;
+        return Step::kAgain;
+      }
+      level.state = tsIdentifier;
+      return Step::kAgain;
+
+    case tsFinish:
+      if (tok_.depth == 0) return Step::kStop;
+      finished_ = std::move(level.current);
+      tok_.ResetLevel(tok_.depth--);
+      level_ = &tok_.stack[tok_.depth];
+      return Step::kAgain;
+
+    case tsNull:
+    case tsBoolean:
+      return Literal(c);
+
+    case tsCommentStart:
+      if (c == u'*') {
+        level.state = tsComment;
+        return Append(c);
+      }
+      if (c == u'/') {
+        level.state = tsCommentEol;
+        return Append(c);
+      }
+      return Fail(teParseComment);
+
+    case tsComment:
+      if (c == u'*') level.state = tsCommentEnd;
+      return Append(c);
+
+    case tsCommentEol:
+      if (c == u'\n') {
+        level.state = tsEatws;
+        return Step::kConsume;
+      }
+      return Append(c);
+
+    case tsCommentEnd:
+      if (c == u'/')
+        level.state = tsEatws;
+      else if (c != u'*')
+        level.state = tsComment;
+      return Append(c);
+
+    case tsString: {
+      const char16_t quote = tok_.quote_char;
+      if (c == quote) {
+        // By length: an escaped U+0000 stays in the value.
+        level.current = NewValue(pb_.GetString());
+        SkipTo(tsFinish);
+        return Step::kConsume;
+      }
+      if (c == u'\\') {
+        level.saved_state = tsString;
+        level.state = tsStringEscape;
+        return Step::kConsume;
+      }
+      if (c == u'\0') return Append(c);
+      return AppendRun([quote](char16_t d) { return d != quote && d != u'\\' && d != u'\0'; });
+    }
+
+    case tsStringEscape:
+      switch (c) {
+        case u'u':
+        case u'x':
+          tok_.ucs_char = 0;
+          tok_.st_pos = 0;
+          level.state = c == u'u' ? tsEscapeUnicode : tsEscapeHexadecimal;
+          return Step::kConsume;
+        case u'b': c = u'\b'; break;
+        case u'f': c = u'\f'; break;
+        case u'n': c = u'\n'; break;
+        case u'r': c = u'\r'; break;
+        case u't': c = u'\t'; break;
+        default: break;  // any other character stands for itself
+      }
+      level.state = level.saved_state;
+      return Append(c);
+
+    case tsEscapeUnicode:
+    case tsEscapeHexadecimal: {
+      const int digit = HexValue(c);
+      if (digit < 0) return Fail(teParseString);
+      const int digits = level.state == tsEscapeUnicode ? 4 : 2;
+      tok_.ucs_char = static_cast<uint16_t>(tok_.ucs_char + (digit << (4 * (digits - 1 - tok_.st_pos))));
+      if (++tok_.st_pos < digits) return Step::kConsume;
+      level.state = level.saved_state;
+      return Append(static_cast<char16_t>(tok_.ucs_char));
+    }
+
+    case tsIdentifier:
+      return PathMode() ? NameStep(c) : BareWord(c);
+
+    case tsNumber:
+      return Number(c);
+
+    case tsArray:
+      if (c == u']') {
+        SkipTo(tsFinish);
+        return Step::kConsume;
+      }
+      return Push(tsArrayAdd);
+
+    case tsArrayAdd:
+      level.current->AsArray()->Add(finished_);
+      finished_.reset();
+      SkipTo(tsArraySep);
+      return Step::kAgain;
+
+    case tsArraySep:
+      if (c == u']') {
+        SkipTo(tsFinish);
+        return Step::kConsume;
+      }
+      if (c == u',') {
+        SkipTo(tsArray);
+        return Step::kConsume;
+      }
+      return Fail(teParseArray);
+
+    case tsObjectFieldStart:
+      if (c == u'}') {
+        SkipTo(tsFinish);
+        return Step::kConsume;
+      }
+      pb_.Reset();
+      if (c == u'"' || c == u'\'') {
+        tok_.quote_char = c;
+        level.state = tsObjectField;
+        return Step::kConsume;
+      }
+      if (c <= 0xFF && (IsDelimiter(c) || strict_)) return Fail(teParseObjectKeyName);
+      level.state = tsObjectUnquotedField;
+      return Step::kAgain;
+
+    case tsObjectField: {
+      const char16_t quote = tok_.quote_char;
+      if (c == quote) {
+        level.field_name.assign(BufferText());
+        SkipTo(tsObjectFieldEnd);
+        return Step::kConsume;
+      }
+      if (c == u'\\') {
+        level.saved_state = tsObjectField;
+        level.state = tsStringEscape;
+        return Step::kConsume;
+      }
+      if (c == u'\0') return Append(c);
+      return AppendRun([quote](char16_t d) { return d != quote && d != u'\\' && d != u'\0'; });
+    }
+
+    case tsObjectUnquotedField:
+      if (c == u':' || c == u'\0') {
+        level.field_name.assign(BufferText());
+        SkipTo(tsObjectFieldEnd);
+        return Step::kAgain;
+      }
+      if (c == u'\\') {
+        level.saved_state = tsObjectUnquotedField;
+        level.state = tsStringEscape;
+        return Step::kConsume;
+      }
+      return AppendRun([](char16_t d) { return d != u':' && d != u'\\' && d != u'\0'; });
+
+    case tsObjectFieldEnd:
+      if (c != u':') return Fail(teParseObjectKeySep);
+      SkipTo(tsObjectValue);
+      return Step::kConsume;
+
+    case tsObjectValue:
+      return Push(tsObjectValueAdd);
+
+    case tsObjectValueAdd:
+      level.current->AsObject()->PutO(level.field_name, finished_);
+      finished_.reset();
+      level.field_name.clear();
+      SkipTo(tsObjectSep);
+      return Step::kAgain;
+
+    case tsObjectSep:
+      if (c == u'}') {
+        SkipTo(tsFinish);
+        return Step::kConsume;
+      }
+      if (c == u',') {
+        SkipTo(tsObjectFieldStart);
+        return Step::kConsume;
+      }
+      return Fail(teParseObjectValueSep);
+
+    // --- Path mode: the compound steps '.', '[' ']' and '(' ')' ---
+
+    case tsEvalProperty:
+    case tsEvalArray: {
+      const bool property = level.state == tsEvalProperty;
+      const TJsonType kind = property ? stObject : stArray;
+      const TJsonTokenizerError error = property ? teEvalObject : teEvalArray;
+      if (!level.current && create_) {
+        level.current = NewValue(kind);
+        if (!PutIntoParent(level.current)) return Fail(error);
+      } else if (!level.current || !level.current->IsType(kind)) {
+        return Fail(error);
+      }
+      pb_.Reset();
+      level.state = property ? tsIdentifier : tsParamValue;
+      return Step::kAgain;
+    }
+
+    case tsParamValue:
+      if (c == u']') {  // "[]": no index waiting
+        level.state = tsIdentifier;
+        return Step::kConsume;
+      }
+      ++argDepth_;
+      return Push(tsParamPut);
+
+    case tsParamPut:
+      --argDepth_;
+      // An index that names nothing cannot address an element (rather than
+      // leaving no index waiting, which would mean the last element).
+      if (!finished_) return Fail(teEvalInt);
+      level.obj = std::move(finished_);
+      pb_.Reset();
+      SkipTo(tsIdentifier);
+      return c == u']' ? Step::kConsume : Fail(teEvalArray);
+
+    case tsEvalMethod:
+      if (!level.current || !level.current->AsMethod()) return Fail(teEvalMethod);
+      pb_.Reset();
+      level.obj = NewValue(stArray);
+      level.state = tsMethodValue;
+      return Step::kAgain;
+
+    case tsMethodValue:
+      if (c == u')') {
+        level.state = tsIdentifier;
+        return Step::kConsume;
+      }
+      ++argDepth_;
+      return Push(tsMethodPut);
+
+    case tsMethodPut:
+      // The argument is taken here whatever follows it, so the argument
+      // depth goes back down after every argument, not only the last one.
+      --argDepth_;
+      level.obj->AsArray()->Add(finished_);
+      finished_.reset();
+      if (c == u')') {
+        if (level.obj->AsArray()->Length() == 1) level.obj = level.obj->AsArray()->GetO(0);
+        pb_.Reset();
+        SkipTo(tsIdentifier);
+        return Step::kConsume;
+      }
+      if (c == u',') {
+        pb_.Reset();
+        SkipTo(tsMethodValue);
+        return Step::kConsume;
+      }
+      return Fail(teEvalMethod);
+  }
+  return Fail(teParseUnexpected);  // not reached: every state is handled above
+}
+
+// Matches "null", "true" or "false" one character at a time; a word that
+// turns out to be something else is read on as a bare word (or name step).
+Step Machine::Literal(char16_t c) {
+  TJsonTokenerSrec& level = Level();
+  pb_.Append(&c, 1);
+  const std::u16string_view typed(pb_.FBuf, static_cast<size_t>(pb_.FBPos));
+  auto matches = [&](std::u16string_view literal) {
+    const size_t n = std::min<size_t>(tok_.st_pos + 1, literal.size());
+    return typed.substr(0, n) == literal.substr(0, n);
+  };
+  std::u16string_view literal;
+  if (level.state == tsNull) {
+    if (matches(kNull)) literal = kNull;
+  } else if (matches(kTrue)) {
+    literal = kTrue;
+  } else if (matches(kFalse)) {
+    literal = kFalse;
+  }
+  if (literal.empty()) {
+    pb_.FBuf[--pb_.FBPos] = u'\0';
+    level.state = tsIdentifier;
+    return Step::kAgain;
+  }
+  if (static_cast<size_t>(tok_.st_pos) == literal.size()) {
+    if (IsLiteralContinuation(c) || c > 0xFF) {
+      level.state = tsIdentifier;
+      ++tok_.st_pos;
+      return Step::kConsume;
+    }
+    if (literal == kNull) return Complete(NewValue(stNull));
+    return Complete(NewValue(literal == kTrue));
+  }
+  ++tok_.st_pos;
+  return Step::kConsume;
+}
+
+// A bare word ends at the end marker, and inside a container also at ','
+// and at that container's closing bracket; spaces and quotes belong to it.
+Step Machine::BareWord(char16_t c) {
+  char16_t closing = u'\0';
+  if (tok_.depth > 0) {
+    const TJsonTokenerState below = tok_.stack[tok_.depth - 1].state;
+    closing = below == tsArrayAdd ? u']' : below == tsObjectValueAdd ? u'}' : u'\0';
+  }
+  const bool inContainer = tok_.depth > 0;
+  auto ends = [&](char16_t d) {
+    return d == u'\0' || (inContainer && (d == u',' || (closing && d == closing)));
+  };
+  if (ends(c)) {
+    if (strict_) return Fail(teParseString);
+    pb_.TrimRight();
+    return Complete(NewValue(TJsonString(BufferText())));
+  }
+  if (c == u'\\') {
+    Level().saved_state = tsIdentifier;
+    Level().state = tsStringEscape;
+    return Step::kConsume;
+  }
+  return AppendRun([&](char16_t d) { return d != u'\\' && !ends(d); });
+}
+
+Step Machine::Number(char16_t c) {
+  if (!IsNumberChar(c)) {
+    TJsonTokenerSrec& level = Level();
+    if (tok_.is_double == 0 && thisKind_ == stArray && PathMode()) {
+      // An integer in a path on an array addresses one of its elements.
+      const int64_t index = IntegerOf(BufferText());
+      TJsonArray& array = *this_->AsArray();
+      const int32_t at = index >= 0 && index <= std::numeric_limits<int32_t>::max()
+                             ? static_cast<int32_t>(index)
+                             : -1;  // nothing is stored or read there
+      if (putValue_ && ActsHere()) {
+        array.PutO(at, put_);
+        level.current = put_;
+      } else if (delete_ && ActsHere()) {
+        level.current = array.Delete(at);
+      } else {
+        level.current = array.GetO(at);
+      }
+      SkipTo(tsFinish);
+      return Step::kAgain;
+    }
+    return Complete(NumberValue());
+  }
+  // Each character updates the flags; the run goes into the buffer at once.
+  const char16_t* first = p_;
+  for (;;) {
+    if (c == u'.') {
+      tok_.is_double = 1;
+      tok_.floatcount = 0;
+    } else if (c == u'E' || c == u'e') {
+      tok_.is_double = 1;
+      tok_.floatcount = -1;
+    } else if (IsDigit(c) && tok_.is_double == 1 && tok_.floatcount >= 0) {
+      if (++tok_.floatcount > 4) tok_.floatcount = -1;
+    }
+    if (p_ + 1 == limit_ || !IsNumberChar(p_[1])) break;
+    c = *++p_;
+    CountChar(c);
+  }
+  pb_.Append(first, static_cast<int32_t>(p_ - first + 1));
+  return Step::kConsume;
+}
+
+// The value of the number text in the token buffer, by the flags gathered
+// while it was read: integer, currency (at most four decimals) or double.
+IJsonObject Machine::NumberValue() {
+  const std::u16string_view text = BufferText();
+  if (tok_.is_double == 0) return NewValue(IntegerOf(text));
+  const int decimals = tok_.floatcount;
+  if (decimals < 0) return NewValue(DoubleOf(text));
+  // Drop the point in place; only `decimals` digits after it take part.
+  const size_t point = std::min(text.find(u'.'), text.size());
+  char16_t* digits = pb_.FBuf;
+  const size_t tail = std::min<size_t>(decimals, text.size() - std::min(text.size(), point + 1));
+  std::memmove(digits + point, digits + point + 1, tail * sizeof(char16_t));
+  return NewValue(Currency{CurrencyOf(std::u16string_view(digits, point + tail), decimals)});
+}
+
+// Puts a container made for a '.' or '[' step into the value the step is
+// applied to: under the step's name into an object, at the end of an array.
+// Any other parent (a method value's result, say) has no place for it.
+bool Machine::PutIntoParent(const IJsonObject& value) {
+  const IJsonObject& parent = Level().parent;
+  if (!parent) return false;
+  if (TJsonTableString* table = parent->AsObject()) {
+    table->PutO(BufferText(), value);
+    return true;
+  }
+  if (TJsonArray* array = parent->AsArray()) {
+    array->Add(value);
+    return true;
+  }
+  return false;
+}
+
+// --- Path mode: name steps -------------------------------------------------
+
+Step Machine::NameStep(char16_t c) {
+  if (!IsDelimiter(c)) return AppendRun([](char16_t d) { return !IsDelimiter(d); });
+  TJsonTokenerSrec& level = Level();
+  level.gparent = std::move(level.parent);
+  level.parent = level.current ? level.current : this_;
+  TJsonObject& parent = *level.parent;
+  switch (parent.DataType()) {
+    case stObject:
+      return ObjectStep(c, *parent.AsObject());
+    case stArray:
+      if (level.obj) return IndexStep(c, *parent.AsArray());
+      return ArrayStep(c, *parent.AsArray());
+    case stMethod:
+      return MethodStep(c, parent.AsMethod());
+    default:
+      // A scalar has no members: the path cannot go on, and reaching the end
+      // marker this way fails the read.
+      return Step::kConsume;
+  }
+}
+
+Step Machine::ObjectStep(char16_t c, TJsonTableString& table) {
+  TJsonTokenerSrec& level = Level();
+  const std::u16string_view name = BufferText();
+  if (!name.empty()) level.current = table.GetO(name);
+  switch (c) {
+    case u'.': level.state = tsEvalProperty; return Step::kConsume;
+    case u'[': level.state = tsEvalArray; return Step::kConsume;
+    case u'(': level.state = tsEvalMethod; return Step::kConsume;
+    default: break;
+  }
+  // The step ends the path (at this argument depth).
+  if (putValue_ && ActsHere()) {
+    table.PutO(name, put_);
+    level.current = put_;
+  } else if (delete_ && ActsHere()) {
+    level.current = table.Delete(name);
+  } else if (!level.current && create_) {
+    level.current = NewValue(dt_);
+    table.PutO(name, level.current);
+  } else if (name.empty() && !delete_) {
+    // Elsewhere `current` already is the member of that name.
+    level.current = table.GetO(name);
+  }
+  level.state = tsFinish;
+  return Step::kAgain;
+}
+
+Step Machine::ArrayStep(char16_t c, TJsonArray& array) {
+  TJsonTokenerSrec& level = Level();
+  auto last = [&array] { return array.GetO(array.Length() - 1); };
+  auto appended = [&array](TJsonType kind) {
+    IJsonObject value = NewValue(kind);
+    array.Add(value);
+    return value;
+  };
+  switch (c) {
+    case u'.':  // the token buffer is kept: the next name runs on from it
+      level.current = putValue_ ? appended(stObject) : last();
+      return Step::kConsume;
+    case u'[':
+      level.current = putValue_ ? appended(stArray) : last();
+      level.state = tsEvalArray;
+      return Step::kConsume;
+    case u'(':
+      level.current = putValue_ ? nullptr : last();
+      level.state = tsEvalMethod;
+      return Step::kConsume;
+    default:
+      if (putValue_ && ActsHere()) {
+        array.Add(put_);
+        level.current = put_;
+      } else if (pb_.FBPos == 0) {
+        level.current = last();
+      }
+      level.state = tsFinish;
+      return Step::kAgain;
+  }
+}
+
+Step Machine::IndexStep(char16_t c, TJsonArray& array) {
+  TJsonTokenerSrec& level = Level();
+  const IJsonObject index = std::move(level.obj);
+  // Indexes beyond the array's 32-bit range cannot address an element.
+  if (!index->IsType(stInt) || index->AsInteger() < 0 ||
+      index->AsInteger() > std::numeric_limits<int32_t>::max())
+    return Fail(teEvalInt);
+  const int32_t at = static_cast<int32_t>(index->AsInteger());
+  level.current = array.GetO(at);
+  switch (c) {
+    case u'(':
+      level.state = tsEvalMethod;
+      return Step::kConsume;
+    case u'.':
+      if (!level.current) {
+        if (!create_) return Fail(teEvalObject);
+        level.current = NewValue(stObject);
+        array.PutO(at, level.current);
+      }
+      return Step::kConsume;
+    case u'[':
+      if (!level.current) {
+        if (!create_) return Fail(teEvalArray);
+        level.current = NewValue(stArray);
+        array.Add(level.current);
+      }
+      level.state = tsEvalArray;
+      return Step::kConsume;
+    default:
+      if (putValue_ && ActsHere()) {
+        array.PutO(at, put_);
+        level.current = put_;
+      } else if (delete_ && ActsHere()) {
+        level.current = array.Delete(at);
+      }
+      level.state = tsFinish;
+      return Step::kAgain;
+  }
+}
+
+// A step on a method value calls it with the arguments collected in `obj`.
+Step Machine::MethodStep(char16_t c, TJsonMethod method) {
+  TJsonTokenerSrec& level = Level();
+  const bool endsPath = c != u'(' && c != u'.' && c != u'[';
+  if (endsPath && putValue_ && ActsHere()) {
+    level.obj.reset();
+    return Fail(teEvalMethod);
+  }
+  level.current.reset();
+  if (method) method(level.gparent, level.obj, level.current);
+  level.obj.reset();
+  switch (c) {
+    case u'(': level.state = tsEvalMethod; return Step::kConsume;
+    case u'[': level.state = tsEvalArray; return Step::kConsume;
+    case u'.': return Step::kConsume;
+    default: level.state = tsFinish; return Step::kAgain;
+  }
+}
+
+}  // namespace
+
+// --- Tokenizer --------------------------------------------------------------
+
+// Only level 0 is reset here; deeper levels are reset as they are pushed.
+TJsonTokenizer::TJsonTokenizer() { Reset(); }
+
+TJsonTokenizer::~TJsonTokenizer() { Reset(); }
+
+void TJsonTokenizer::Reset() {
+  for (int32_t d = depth; d >= 0; --d) ResetLevel(d);
+  depth = 0;
+  err = teSuccess;
+}
+
+void TJsonTokenizer::ResetLevel(int32_t adepth) {
+  TJsonTokenerSrec& level = stack[adepth];
+  level.state = tsEatws;
+  level.saved_state = tsStart;
+  level.current.reset();
+  level.field_name.clear();  // keeps its capacity for the next name
+  level.obj.reset();
+  level.parent.reset();
+  level.gparent.reset();
+}
+
+// --- Entry points -----------------------------------------------------------
+
+IJsonObject TJsonObject::ParseEx(TJsonTokenizer& tok, const char16_t* str, int32_t len,
+                                 bool strict, const IJsonObject& This,
+                                 TJsonFindOptions options, const IJsonObject& put,
+                                 TJsonType dt) {
+  return Machine(tok, str, len, strict, This, options, put, dt).Run();
+}
+
+IJsonObject TJsonObject::ParseString(TJsonText s, bool strict, bool partial,
+                                     const IJsonObject& This, TJsonFindOptions options,
+                                     const IJsonObject& put, TJsonType dt) {
+  TJsonTokenizer tok;
+  IJsonObject result = ParseEx(tok, s.c_str(), -1, strict, This, options, put, dt);
+  if (tok.err != teSuccess) return nullptr;
+  if (!partial && s.c_str()[tok.char_offset] != u'\0') return nullptr;
+  return result;
+}
+
+IJsonObject JsonFromText(TJsonText text) {
+  return TJsonObject::ParseString(text, false, true);
+}
