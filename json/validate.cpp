@@ -211,19 +211,21 @@ class Validator {
       const IJsonObject name = MemberOf(*rule, u"name");
       if (name && name->IsType(stString)) names_.PutO(name->AsString(), rule);
 
+      // The type (an inherited lookup) is asked only of rules that have
+      // something to register below them, so long inherit chains cost
+      // nothing here.
+      const IJsonObject mapping = MemberOf(*rule, u"mapping");
+      const IJsonObject sequence = MemberOf(*rule, u"sequence");
+      if (!IsObject(mapping) && !IsObject(sequence)) continue;
       children.clear();
       const RuleType type = TypeOf(*rule, u"");
-      if (type == rtMap) {
-        const IJsonObject mapping = MemberOf(*rule, u"mapping");
-        if (IsObject(mapping)) {
-          TJsonAvlIterator members(*mapping->AsObject());
-          while (members.MoveNext())
-            if (IJsonObject member = members.Current()->Value(); IsObject(member))
-              children.push_back(std::move(member));
-        }
-      } else if (type == rtSeq) {
-        if (IJsonObject sequence = MemberOf(*rule, u"sequence"); IsObject(sequence))
-          children.push_back(std::move(sequence));
+      if (type == rtMap && IsObject(mapping)) {
+        TJsonAvlIterator members(*mapping->AsObject());
+        while (members.MoveNext())
+          if (IJsonObject member = members.Current()->Value(); IsObject(member))
+            children.push_back(std::move(member));
+      } else if (type == rtSeq && IsObject(sequence)) {
+        children.push_back(sequence);
       }
       pending.insert(pending.end(), children.rbegin(), children.rend());
     }
