@@ -1,0 +1,132 @@
+// quorlin-convert as a user runs it: arguments and standard input in, text on
+// standard output or standard error and an exit status out.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Quoted(const std::string& argument) {
+  std::string quoted = "'";
+  for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+class CliTest : public testing::Test {
+ protected:
+  CliTest() : dir_(std::filesystem::temp_directory_path() / ("quorlin_cli_" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(dir_);
+  }
+  ~CliTest() override { std::filesystem::remove_all(dir_); }
+
+  Outcome Run(const std::vector<std::string>& arguments, const std::string& input = "") {
+    std::ofstream(dir_ / "in", std::ios::binary) << input;
+    std::string command = Quoted(QUORLIN_CONVERT);
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    command += " <" + Quoted(dir_ / "in") + " >" + Quoted(dir_ / "out") + " 2>" + Quoted(dir_ / "err");
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "out"), ReadFile(dir_ / "err")};
+  }
+
+  std::filesystem::path dir_;
+};
+
+const std::string kWorkedExample =
+    R"([{"hostOnly":false,"secure":false,"httpOnly":false,"domain":".abc","session":false,"source_scheme":2,"expirationDate":1740738030,"value":"v","path":"\/","name":"n","sameSite":"no_restriction"}])";
+const std::string kNow = "2024-02-29T10:20:30.789";
+
+}  // namespace
+
+TEST_F(CliTest, HeaderGivesTheWorkedExample) {
+  const Outcome outcome = Run({"header", "--site", "abc", "--now", kNow, "--codepage", "1252"}, "n=v");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, kWorkedExample + "\n");
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(CliTest, ReadsAFileAndTakesLineBreaksAsTheWindowDoes) {
+  std::ofstream(dir_ / "cookies.txt", std::ios::binary) << "\xEF\xBB\xBF" "a=1\nb=2\n";
+  const Outcome outcome =
+      Run({"header", "--now", kNow, "--codepage", "1252", (dir_ / "cookies.txt").string()});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.out.find(R"("domain":"","session")"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find(R"("value":"1\r\nb=2")"), std::string::npos) << outcome.out;
+}
+
+TEST_F(CliTest, CodePageDecidesWhichCharactersSurvive) {
+  const struct {
+    const char* codePage;
+    const char* expected;
+  } cases[] = {{"936", R"("value":"\u503c?")"}, {"65001", R"("value":"\u503c\ud83d\ude00")"},
+               {"1252", R"("value":"??")"}};
+  for (const auto& c : cases) {
+    const Outcome outcome =
+        Run({"header", "--now", kNow, "--codepage", c.codePage}, "\xE5\x90\x8D=\xE5\x80\xBC\xF0\x9F\x98\x80");
+    EXPECT_EQ(outcome.status, 0) << c.codePage;
+    EXPECT_NE(outcome.out.find(c.expected), std::string::npos) << c.codePage << ": " << outcome.out;
+  }
+}
+
+TEST_F(CliTest, ListConvertsAndRejects) {
+  const Outcome converted = Run({"list", "--now", kNow, "--codepage", "1252"},
+                                R"([{"Domain":".abc","name":"n","value":"v"}])");
+  EXPECT_EQ(converted.status, 0);
+  EXPECT_EQ(converted.out, kWorkedExample + "\n");
+
+  const Outcome rejected = Run({"list"}, "a=1; b=2");
+  EXPECT_EQ(rejected.status, 1);
+  EXPECT_EQ(rejected.out, "");
+  EXPECT_EQ(rejected.err, "原始数据非JSON格式,不能转换\n");
+}
+
+TEST_F(CliTest, Help) {
+  const Outcome outcome = Run({"--help"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out.rfind("Usage: quorlin-convert header", 0), 0u) << outcome.out;
+  EXPECT_NE(outcome.out.find("--codepage"), std::string::npos);
+}
+
+TEST_F(CliTest, UsageErrorsSayWhatWasWrong) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* says;
+  } cases[] = {
+      {{}, "name the conversion"},
+      {{"convert"}, "header or list, not convert"},
+      {{"header", "--bogus"}, "unknown option --bogus"},
+      {{"header", "--site"}, "--site needs a value"},
+      {{"list", "--site", "abc"}, "--site belongs to the header conversion"},
+      {{"header", "--now", "2023-02-29T00:00:00"}, "--now wants a date"},
+      {{"header", "--now", "2024-02-29 10:20:30"}, "--now wants a date"},
+      {{"header", "--now", "2024-02-29T10:20:30.7"}, "--now wants a date"},
+      {{"header", "--codepage", "abc"}, "--codepage is not a number"},
+      {{"header", "--codepage", "12345"}, "unknown code page 12345"},
+      {{"header", "a.txt", "b.txt"}, "only one FILE"},
+      {{"header", "/nonexistent/cookies.txt"}, "cannot read /nonexistent/cookies.txt"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, 2) << c.says;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, "") << c.says;
+  }
+}
