@@ -9,7 +9,7 @@
 #include <QJsonDocument>
 #include <QString>
 
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -102,12 +102,13 @@ void Run(benchmark::State& state, const std::string& file, const std::string& li
     state.SkipWithError(("no " + FilePath(file).string()).c_str());
     return;
   }
-  const auto start = std::chrono::steady_clock::now();
+  // Processor time, as the benchmark's own CPU column: the machine is shared.
+  const std::clock_t start = std::clock();
   for (auto _ : state) benchmark::DoNotOptimize(write(*input));
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   const double bytes = static_cast<double>(state.iterations()) * input->utf8.size();
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
-  const double rate = bytes / elapsed.count();
+  const double rate = bytes / seconds;
   Rates()[{file, library}] = rate;
   if (library != "ours" && Rates().count({file, "ours"}))
     state.counters["ours_x"] = Rates()[{file, "ours"}] / rate;

@@ -247,6 +247,9 @@ class TJsonObject final {
   void* FDataPtr = nullptr;
   TJsonData FO{};
   TJsonString FOString;
+
+  // The writer's walk over a tree reads the payload directly.
+  friend class TJsonValueWriter;
 };
 
 inline IJsonObject::IJsonObject(TJsonObject* value) noexcept : value_(value) {
@@ -493,6 +496,10 @@ class TJsonWriterString : public TJsonWriter {
   int32_t FSize;
 
  private:
+  friend class TJsonValueWriter;
+  // Makes room for `count` more characters and the NUL; returns FBuf + FBPos.
+  char16_t* Reserve(int32_t count);
+
   char16_t FInline[32];
 };
 

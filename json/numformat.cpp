@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "numbers.h"
 
@@ -37,6 +39,167 @@ int Copy(const char* text, char16_t* out) noexcept {
   return length;
 }
 
+
+constexpr uint64_t kPow10[] = {1,
+                               10,
+                               100,
+                               1000,
+                               10000,
+                               100000,
+                               1000000,
+                               10000000,
+                               100000000,
+                               1000000000,
+                               10000000000,
+                               100000000000,
+                               1000000000000,
+                               10000000000000,
+                               100000000000000,
+                               1000000000000000,
+                               10000000000000000,
+                               100000000000000000,
+                               1000000000000000000};
+
+// Writes the 8 decimal digits of `value` (below 10^8), leading zeros included,
+// two at a time.
+void WriteEightDigits(uint32_t value, char16_t* out) noexcept {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (int i = 6; i >= 0; i -= 2) {
+    const uint32_t pair = value % 100;
+    value /= 100;
+    out[i] = static_cast<char16_t>(kPairs[2 * pair]);
+    out[i + 1] = static_cast<char16_t>(kPairs[2 * pair + 1]);
+  }
+}
+
+// --- Rounding a double to 18 significant digits: v ~ r18 x 10^(x - 17) with
+// r18 in [10^17, 10^18] and x = floor(log10 v).
+
+// The exact way: std::to_chars rounds correctly ("d.ddddddddddddddddde-x").
+void Round18Exact(double v, uint64_t& r18, int& x) noexcept {
+  char text[40];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, 17);
+  (void)ec;  // 40 characters always suffice
+  r18 = static_cast<uint64_t>(text[0] - '0');
+  for (int i = 2; i < 19; ++i) r18 = r18 * 10 + static_cast<uint64_t>(text[i] - '0');
+  const char* exponentText = std::find(text, end, 'e') + 1;
+  if (*exponentText == '+') ++exponentText;
+  std::from_chars(exponentText, end, x);
+}
+
+// 10^k for k in [kMinPower, kMaxPower] as a 128-bit mantissa with its top bit
+// set and a binary exponent, 10^k ~ mantissa x 2^exp, cut (never rounded up)
+// from the exact value, so the relative error is below 2^-127.
+constexpr int kMinPower = -300, kMaxPower = 350;
+
+struct Power128 {
+  unsigned __int128 mantissa;
+  int exp;
+};
+
+class PowerTable {
+ public:
+  PowerTable() noexcept {
+    // 10^k exactly for k >= 0; floor(2^kScale / 10^j) for 10^-j, whose top
+    // 128 bits are exact enough since it keeps well over 128 bits.
+    constexpr int kScale = 1300;
+    Big power;
+    power.limbs[0] = 1;
+    for (int k = 0; k <= kMaxPower; ++k, power.MultiplyBy10()) Set(k, power, 0);
+    Big reciprocal;
+    reciprocal.limbs[kScale / 32] = 1u << (kScale % 32);
+    for (int j = 1; j <= -kMinPower; ++j) {
+      reciprocal.DivideBy10();
+      Set(-j, reciprocal, -kScale);
+    }
+  }
+  const Power128& operator[](int k) const noexcept { return entries_[k - kMinPower]; }
+
+ private:
+  // Enough 32-bit limbs for 2^1300 and 10^350.
+  struct Big {
+    uint32_t limbs[44] = {};
+    void MultiplyBy10() noexcept {
+      uint64_t carry = 0;
+      for (uint32_t& limb : limbs) {
+        carry += uint64_t{limb} * 10;
+        limb = static_cast<uint32_t>(carry);
+        carry >>= 32;
+      }
+    }
+    void DivideBy10() noexcept {
+      uint64_t rest = 0;
+      for (int i = std::size(limbs) - 1; i >= 0; --i) {
+        rest = rest << 32 | limbs[i];
+        limbs[i] = static_cast<uint32_t>(rest / 10);
+        rest %= 10;
+      }
+    }
+    int BitLength() const noexcept {
+      for (int i = std::size(limbs) - 1; i >= 0; --i)
+        if (limbs[i]) return 32 * i + 32 - std::countl_zero(limbs[i]);
+      return 0;
+    }
+    bool Bit(int i) const noexcept { return i >= 0 && (limbs[i / 32] >> (i % 32)) & 1; }
+  };
+
+  void Set(int k, const Big& value, int scale) noexcept {
+    const int bits = value.BitLength();
+    unsigned __int128 mantissa = 0;
+    for (int i = bits - 1; i >= bits - 128; --i) mantissa = mantissa << 1 | value.Bit(i);
+    entries_[k - kMinPower] = {mantissa, bits - 128 + scale};
+  }
+
+  Power128 entries_[kMaxPower - kMinPower + 1];
+};
+
+const PowerTable& Powers() noexcept {
+  static const PowerTable table;
+  return table;
+}
+
+// The fast way: v x 10^(17 - x) in 128-bit fixed point. False, leaving the
+// work to Round18Exact, when the product lies too close to a half-integer for
+// its error (below 2^-60) to decide the rounding.
+bool Round18Fast(double v, uint64_t& r18, int& x) noexcept {
+  using u128 = unsigned __int128;
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  uint64_t m = bits & ((uint64_t{1} << 52) - 1);
+  int e2 = -1074;
+  if (biased != 0) {
+    m |= uint64_t{1} << 52;
+    e2 = biased - 1075;
+  }
+  const int shift = std::countl_zero(m);
+  m <<= shift;  // v = m x 2^e2 with m in [2^63, 2^64)
+  e2 -= shift;
+  // floor(log10 v) is floor(log10 2^(e2+63)) or one more; start with the
+  // larger and step down when the product comes out below 10^17.
+  x = ((e2 + 63) * 78913 >> 18) + 1;
+  for (int attempt = 0; attempt < 2; ++attempt, --x) {
+    const Power128& p = Powers()[17 - x];
+    // The 192-bit product m x mantissa; its lowest 64 bits are dropped.
+    const u128 low = u128{m} * static_cast<uint64_t>(p.mantissa);
+    const u128 high = u128{m} * static_cast<uint64_t>(p.mantissa >> 64);
+    const u128 top = high + (low >> 64);  // product bits 64 to 191
+    // w = product x 2^(e2 + exp) lies in [10^16, 10^18): 131 <= s <= 138.
+    const int s = -(e2 + p.exp);
+    const uint64_t whole = static_cast<uint64_t>(top >> (s - 64));
+    if (whole < kPow10[17]) continue;
+    const uint64_t fraction = static_cast<uint64_t>(top >> (s - 128));
+    constexpr uint64_t kHalf = uint64_t{1} << 63, kMargin = uint64_t{1} << 8;
+    if (fraction > kHalf - kMargin && fraction < kHalf + kMargin) return false;
+    r18 = whole + (fraction > kHalf ? 1 : 0);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int FormatInt64(int64_t value, char16_t* out) noexcept {
@@ -48,37 +211,23 @@ int FormatDouble(double value, char16_t* out) noexcept {
   if (std::isinf(value)) return Copy(value > 0 ? "INF" : "-INF", out);
   if (value == 0) return Copy("0", out);
 
-  // The exactly rounded 18 significant digits: "d.ddddddddddddddddde-x".
-  constexpr int kExact = 18, kShown = 15;
-  char scientific[40];
-  const auto [end, ec] = std::to_chars(scientific, scientific + sizeof scientific,
-                                       std::fabs(value), std::chars_format::scientific,
-                                       kExact - 1);
-  (void)ec;  // 40 characters always suffice
-  char digits[kExact + 1];
-  digits[0] = scientific[0];
-  std::memcpy(digits + 1, scientific + 2, kExact - 1);
-  // |value| = 0.d1d2... x 10^exponent
-  const char* exponentText = std::find(scientific, end, 'e') + 1;
-  if (*exponentText == '+') ++exponentText;
-  int exponent = 0;
-  std::from_chars(exponentText, end, exponent);
-  ++exponent;
-
-  // Round half up at the 15th digit; a carry out of the first digit leaves "1".
-  int count = kShown;
-  if (digits[kShown] >= '5') {
-    int at = kShown - 1;
-    while (at >= 0 && digits[at] == '9') digits[at--] = '0';
-    if (at >= 0) {
-      ++digits[at];
-    } else {
-      digits[0] = '1';
-      count = 1;
-      ++exponent;
-    }
+  // |value| rounded to 18 significant digits, those rounded half up at the
+  // 15th: |value| ~ n15 x 10^(exponent - 15), that is 0.d1...d15 x 10^exponent.
+  uint64_t r18;
+  int x;
+  if (!Round18Fast(std::fabs(value), r18, x)) Round18Exact(std::fabs(value), r18, x);
+  uint64_t n15 = (r18 + 500) / 1000;
+  int exponent = x + 1;
+  if (n15 == kPow10[15]) {  // the carry out of the first digit leaves "1"
+    n15 = kPow10[14];
+    ++exponent;
   }
-  while (count > 1 && digits[count - 1] == '0') --count;
+  char16_t text[16];
+  WriteEightDigits(static_cast<uint32_t>(n15 / 100000000), text);
+  WriteEightDigits(static_cast<uint32_t>(n15 % 100000000), text + 8);
+  const char16_t* const digits = text + 1;
+  int count = 15;
+  while (digits[count - 1] == u'0') --count;
 
   int length = 0;
   if (value < 0) out[length++] = u'-';

@@ -29,13 +29,11 @@ TJsonWriterString::~TJsonWriterString() {
   if (FBuf != FInline) std::free(FBuf);
 }
 
-int32_t TJsonWriterString::Append(const char16_t* buf, int32_t Size) {
-  if (Size <= 0) return Size;
-  if (Size >= FSize - FBPos) {
+char16_t* TJsonWriterString::Reserve(int32_t count) {
+  if (count >= FSize - FBPos) {
     // Room for the characters and the terminating NUL: double, or more when
     // the append needs it.
-    const int64_t wanted =
-        std::max<int64_t>(2 * int64_t{FSize}, int64_t{FBPos} + Size + 8);
+    const int64_t wanted = std::max<int64_t>(2 * int64_t{FSize}, int64_t{FBPos} + count + 8);
     if (wanted > std::numeric_limits<int32_t>::max()) throw std::length_error("JSON text too long");
     const size_t bytes = static_cast<size_t>(wanted) * sizeof(char16_t);
     char16_t* grown;
@@ -49,7 +47,12 @@ int32_t TJsonWriterString::Append(const char16_t* buf, int32_t Size) {
     FBuf = grown;
     FSize = static_cast<int32_t>(wanted);
   }
-  char16_t* to = FBuf + FBPos;
+  return FBuf + FBPos;
+}
+
+int32_t TJsonWriterString::Append(const char16_t* buf, int32_t Size) {
+  if (Size <= 0) return Size;
+  char16_t* to = Reserve(Size);
   // Literals, separators and escapes are 1, 2, 4 or 6 characters long: fixed
   // size copies become plain moves.
   switch (Size) {

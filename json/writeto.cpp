@@ -2,35 +2,14 @@
 // on it (AsJSon, AsString, SaveTo, CalcSize). Every value writes itself into a
 // TJsonWriter; the sink decides where the characters go.
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <typeinfo>
 
 #include "jsonobject.h"
 #include "numbers.h"
 
 namespace {
-
-// Appends to the sink and remembers the outcome: the result of the last
-// append, or the first failure (a negative result), which must not be
-// overwritten by later appends that happen to succeed.
-class Output {
- public:
-  explicit Output(TJsonWriter& writer) noexcept : writer_(writer) {}
-
-  int32_t operator()(const char16_t* buf, int32_t size) { return Note(writer_.Append(buf, size)); }
-  int32_t Note(int32_t result) noexcept {
-    last_ = result;
-    if (result < 0 && failure_ == 0) failure_ = result;
-    return result;
-  }
-  int32_t Result() const noexcept { return failure_ < 0 ? failure_ : last_; }
-  int32_t Failure() const noexcept { return failure_; }
-  TJsonWriter& writer() const noexcept { return writer_; }
-
- private:
-  TJsonWriter& writer_;
-  int32_t last_ = 0;
-  int32_t failure_ = 0;
-};
 
 // Sets the value's FProcessing flag for the time it is being written, so that
 // a value met again further down (a cycle) is left out; cleared on every way
@@ -47,15 +26,6 @@ class ProcessingScope {
  private:
   const TJsonObject& value_;
 };
-
-// Moves the indentation level by `step` and, when asked, starts a new line
-// indented by one space per level.
-void AdjustIndent(Output& out, int32_t& level, int32_t step, bool lineBreak) {
-  level += step;
-  if (!lineBreak) return;
-  out(u"\r\n", 2);
-  for (int32_t i = 0; i < level; ++i) out(u" ", 1);
-}
 
 // For each ASCII unit: 0 when it is copied, 'u' for a six-character \u00XX
 // escape, otherwise the character that follows the backslash.
@@ -80,39 +50,34 @@ struct EscapeTable {
 constexpr EscapeTable kFullEscapes(true);
 constexpr EscapeTable kMinimalEscapes(false);
 
-// Appends `length` units of `text`, escaping what the table (and, for full
-// escaping, every unit above 0x7F) asks for. Units that stay as they are go
-// out in runs, one append per run.
+// The escape code of `c` (see EscapeTable); full escaping also turns every
+// unit above 0x7F into \uXXXX.
 template <bool Full>
-void AppendWithEscapes(Output& out, const char16_t* text, size_t length) {
-  static constexpr const EscapeTable& table = Full ? kFullEscapes : kMinimalEscapes;
+char16_t EscapeCode(char16_t c) noexcept {
+  if (c < 0x80) return (Full ? kFullEscapes : kMinimalEscapes).code[c];
+  return Full ? u'u' : u'\0';
+}
+
+// Writes the escape of `c` with its code to `out`; returns its length, 2 or 6.
+int WriteEscape(char16_t c, char16_t code, char16_t* out) noexcept {
   static constexpr char16_t kHex[] = u"0123456789abcdef";
-  const char16_t* run = text;
-  const char16_t* const end = text + length;
-  for (const char16_t* p = text; p != end; ++p) {
-    const char16_t c = *p;
-    const char16_t code = c < 0x80 ? table.code[c] : (Full ? u'u' : u'\0');
-    if (code == 0) continue;
-    if (p != run) out(run, static_cast<int32_t>(p - run));
-    run = p + 1;
-    if (code == u'u') {
-      const char16_t escape[6] = {u'\\', u'u', kHex[c >> 12], kHex[(c >> 8) & 15],
-                                  kHex[(c >> 4) & 15], kHex[c & 15]};
-      out(escape, 6);
-    } else {
-      const char16_t escape[2] = {u'\\', code};
-      out(escape, 2);
-    }
-  }
-  if (end != run) out(run, static_cast<int32_t>(end - run));
+  out[0] = u'\\';
+  out[1] = code;
+  if (code != u'u') return 2;
+  out[2] = kHex[c >> 12];
+  out[3] = kHex[(c >> 8) & 15];
+  out[4] = kHex[(c >> 4) & 15];
+  out[5] = kHex[c & 15];
+  return 6;
 }
 
-void AppendEscaped(Output& out, const char16_t* text, size_t length) {
-  AppendWithEscapes<true>(out, text, length);
-}
-
-void AppendUnescaped(Output& out, const char16_t* text, size_t length) {
-  AppendWithEscapes<false>(out, text, length);
+// A hint to load the memory at `address` (which may be null) into the cache.
+void Prefetch(const void* address) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
 }
 
 // A member or element is left out when it is a method or is being written
@@ -121,71 +86,230 @@ bool LeftOut(const TJsonObject* value) noexcept {
   return value && (value->DataType() == stMethod || value->Processing());
 }
 
-// A child: "null" for an empty slot, else the child writes itself.
-void WriteChild(Output& out, const TJsonObject* child, bool indent, bool escape,
-                int32_t level) {
-  if (child)
-    out.Note(child->WriteTo(out.writer(), indent, escape, level, false));
-  else
-    out(u"null", 4);
-}
+}  // namespace
 
-void WriteMembers(Output& out, const TJsonTableString& table, bool indent, bool escape,
-                  int32_t level) {
-  if (table.count() <= 0) {
-    out(u"{}", 2);
-    return;
+// One run of WriteTo over a value and everything below it. Appends go to the
+// sink's Append; a TJsonWriterString (exactly that class, not a subclass that
+// may override Append) gets its characters stored in place instead, which
+// gives the same text without a call per piece. The outcome is the result of
+// the last append, unless an append failed: the first failure (a negative
+// result) is kept, so that a later append that happens to succeed cannot hide
+// lost output.
+class TJsonValueWriter {
+ public:
+  TJsonValueWriter(TJsonWriter& writer, bool indent, bool escape) noexcept
+      : writer_(writer),
+        buffer_(typeid(writer) == typeid(TJsonWriterString) ? static_cast<TJsonWriterString*>(&writer)
+                                                            : nullptr),
+        indent_(indent),
+        escape_(escape) {}
+
+  // WriteTo's result for a value that is not being written yet: a string or
+  // method value reports 0 unless an append failed.
+  int32_t Write(const TJsonObject& value, int32_t level, bool notShanyin) {
+    Value(value, level, notShanyin);
+    if (failure_ < 0 || value.FDataType == stString || value.FDataType == stMethod) return failure_;
+    return last_;
   }
-  out(u"{", 1);
-  if (indent) AdjustIndent(out, level, +1, false);
-  bool first = true;
-  TJsonAvlIterator it(table);
-  for (it.First(); const TJsonAvlEntry* member = it.GetIter(); it.Next()) {
-    if (LeftOut(member->FPtr)) continue;
-    if (!first) out(u",", 1);
-    first = false;
-    if (indent) AdjustIndent(out, level, 0, true);
-    out(u"\"", 1);
-    if (escape)
-      AppendEscaped(out, member->FName.data(), member->FName.size());
+
+ private:
+  void Value(const TJsonObject& value, int32_t level, bool notShanyin) {
+    ProcessingScope processing(value);
+    switch (value.FDataType) {
+      case stNull:
+        Append(u"null", 4);
+        break;
+      case stBoolean:
+        if (value.FO.c_boolean)
+          Append(u"true", 4);
+        else
+          Append(u"false", 5);
+        break;
+      case stInt:
+        Number(json_internal::FormatInt64, value.FO.c_int);
+        break;
+      case stDouble:
+        Number(json_internal::FormatDouble, value.FO.c_double);
+        break;
+      case stCurrency:
+        Number(json_internal::FormatCurrency, value.FO.c_currency);
+        break;
+      case stString:
+        if (!notShanyin) Append(u"\"", 1);
+        Text(value.FOString.data(), value.FOString.size());
+        if (!notShanyin) Append(u"\"", 1);
+        break;
+      case stObject:
+        Members(*value.FO.c_object, level);
+        break;
+      case stArray:
+        Elements(*value.FO.c_array, level);
+        break;
+      case stMethod:
+        break;
+    }
+  }
+
+  // A member value or element: "null" for an empty slot. Children are always
+  // written with their quotes.
+  void Child(const TJsonObject* child, int32_t level) {
+    if (child)
+      Value(*child, level, false);
     else
-      AppendUnescaped(out, member->FName.data(), member->FName.size());
-    if (indent)
-      out(u"\": ", 3);
+      Append(u"null", 4);
+  }
+
+  void Members(const TJsonTableString& table, int32_t level) {
+    if (table.count() <= 0 || !table.Root()) {
+      Append(u"{}", 2);
+      return;
+    }
+    Append(u"{", 1);
+    if (indent_) AdjustIndent(level, +1, false);
+    bool first = true;
+    MemberTree(table.Root(), 0, level, first);
+    if (indent_) AdjustIndent(level, -1, true);
+    Append(u"}", 1);
+  }
+
+  // The members in the table's order (in order: FLt side, entry, FGt side).
+  // Like TJsonAvlIterator it goes no deeper than kMaxDepth, so even a chain
+  // linked by hand cannot exhaust the stack.
+  void MemberTree(const TJsonAvlEntry* entry, int depth, int32_t level, bool& first) {
+    // Large trees are far apart in memory: ask early for what comes after
+    // the FLt side.
+    Prefetch(entry->FPtr);
+    Prefetch(entry->FGt);
+    const bool deeper = depth < TJsonAvlTree::kMaxDepth;
+    if (entry->FLt && deeper) MemberTree(entry->FLt, depth + 1, level, first);
+    if (!LeftOut(entry->FPtr)) {
+      if (!first) Append(u",", 1);
+      first = false;
+      if (indent_) AdjustIndent(level, 0, true);
+      Append(u"\"", 1);
+      Text(entry->FName.data(), entry->FName.size());
+      if (indent_)
+        Append(u"\": ", 3);
+      else
+        Append(u"\":", 2);
+      Child(entry->FPtr, level);
+    }
+    if (entry->FGt && deeper) MemberTree(entry->FGt, depth + 1, level, first);
+  }
+
+  void Elements(const TJsonArray& array, int32_t level) {
+    if (array.Length() <= 0) {
+      Append(u"[]", 2);
+      return;
+    }
+    Append(u"[", 1);
+    if (indent_) AdjustIndent(level, +1, true);
+    bool first = true;
+    // The length is read again for every element.
+    for (int32_t i = 0; i < array.Length(); ++i) {
+      Prefetch(array.Item(i + 4));
+      const TJsonObject* element = array.Item(i);
+      if (LeftOut(element)) continue;
+      if (!first) Append(u",", 1);
+      first = false;
+      Child(element, level);
+    }
+    if (indent_) AdjustIndent(level, -1, false);
+    Append(u"]", 1);
+  }
+
+  // Moves the indentation level by `step` and, when asked, starts a new line
+  // indented by one space per level.
+  void AdjustIndent(int32_t& level, int32_t step, bool lineBreak) {
+    level += step;
+    if (!lineBreak) return;
+    Append(u"\r\n", 2);
+    for (int32_t i = 0; i < level; ++i) Append(u" ", 1);
+  }
+
+  template <class Format, class Datum>
+  void Number(Format format, Datum value) {
+    if (buffer_) {
+      Commit(format(value, Room(json_internal::kNumberTextMax)));
+    } else {
+      char16_t text[json_internal::kNumberTextMax];
+      Append(text, format(value, text));
+    }
+  }
+
+  void Text(const char16_t* text, size_t length) {
+    if (escape_)
+      Escaped<true>(text, length);
     else
-      out(u"\":", 2);
-    WriteChild(out, member->FPtr, indent, escape, level);
+      Escaped<false>(text, length);
   }
-  if (indent) AdjustIndent(out, level, -1, true);
-  out(u"}", 1);
-}
 
-void WriteElements(Output& out, const TJsonArray& array, bool indent, bool escape,
-                   int32_t level) {
-  if (array.Length() <= 0) {
-    out(u"[]", 2);
-    return;
+  // The text with its escapes. Into the buffer it is written in place, in
+  // pieces that are sure to fit; into other sinks the units that need no
+  // escape go out in runs, one append per run, each escape in one append.
+  template <bool Full>
+  void Escaped(const char16_t* text, size_t length) {
+    const char16_t* const end = text + length;
+    if (buffer_) {
+      constexpr size_t kPiece = 4096;
+      while (text != end) {
+        const char16_t* const pieceEnd = text + std::min(kPiece, static_cast<size_t>(end - text));
+        char16_t* const start = Room(6 * static_cast<int32_t>(pieceEnd - text));
+        char16_t* to = start;
+        for (; text != pieceEnd; ++text) {
+          const char16_t code = EscapeCode<Full>(*text);
+          if (code == 0)
+            *to++ = *text;
+          else
+            to += WriteEscape(*text, code, to);
+        }
+        Commit(static_cast<int32_t>(to - start));
+      }
+      return;
+    }
+    const char16_t* run = text;
+    for (const char16_t* p = text; p != end; ++p) {
+      const char16_t code = EscapeCode<Full>(*p);
+      if (code == 0) continue;
+      if (p != run) Append(run, static_cast<int32_t>(p - run));
+      run = p + 1;
+      char16_t escape[6];
+      Append(escape, WriteEscape(*p, code, escape));
+    }
+    if (end != run) Append(run, static_cast<int32_t>(end - run));
   }
-  out(u"[", 1);
-  if (indent) AdjustIndent(out, level, +1, true);
-  bool first = true;
-  // The length is read again for every element.
-  for (int32_t i = 0; i < array.Length(); ++i) {
-    const TJsonObject* element = array.Item(i);
-    if (LeftOut(element)) continue;
-    if (!first) out(u",", 1);
-    first = false;
-    WriteChild(out, element, indent, escape, level);
-  }
-  if (indent) AdjustIndent(out, level, -1, false);
-  out(u"]", 1);
-}
 
-template <class Format, class Number>
-void WriteNumber(Output& out, Format format, Number value) {
-  char16_t text[json_internal::kNumberTextMax];
-  out(text, format(value, text));
-}
+  void Append(const char16_t* buf, int32_t size) {
+    if (buffer_) {
+      std::memcpy(Room(size), buf, static_cast<size_t>(size) * sizeof(char16_t));
+      Commit(size);
+      return;
+    }
+    last_ = writer_.Append(buf, size);
+    if (last_ < 0 && failure_ == 0) failure_ = last_;
+  }
+
+  // Buffer only: room for `count` more characters at the end of the text,
+  // and taking `count` characters written there into the text.
+  char16_t* Room(int32_t count) {
+    TJsonWriterString& b = *buffer_;
+    return count < b.FSize - b.FBPos ? b.FBuf + b.FBPos : b.Reserve(count);
+  }
+  void Commit(int32_t count) noexcept {
+    buffer_->FBPos += count;
+    buffer_->FBuf[buffer_->FBPos] = u'\0';
+    last_ = count;
+  }
+
+  TJsonWriter& writer_;
+  TJsonWriterString* const buffer_;
+  const bool indent_;
+  const bool escape_;
+  int32_t last_ = 0;
+  int32_t failure_ = 0;
+};
+
+namespace {
 
 int32_t ClampToInt32(int64_t size) noexcept {
   return static_cast<int32_t>(std::min<int64_t>(size, std::numeric_limits<int32_t>::max()));
@@ -196,46 +320,7 @@ int32_t ClampToInt32(int64_t size) noexcept {
 int32_t TJsonObject::WriteTo(TJsonWriter& writer, bool indent, bool escape, int32_t level,
                              bool notShanyin) const {
   if (FProcessing) return writer.Append(u"null", 4);
-  ProcessingScope processing(*this);
-  Output out(writer);
-  switch (FDataType) {
-    case stNull:
-      out(u"null", 4);
-      break;
-    case stBoolean:
-      if (FO.c_boolean)
-        out(u"true", 4);
-      else
-        out(u"false", 5);
-      break;
-    case stInt:
-      WriteNumber(out, json_internal::FormatInt64, FO.c_int);
-      break;
-    case stDouble:
-      WriteNumber(out, json_internal::FormatDouble, FO.c_double);
-      break;
-    case stCurrency:
-      WriteNumber(out, json_internal::FormatCurrency, FO.c_currency);
-      break;
-    case stString:
-      if (!notShanyin) out(u"\"", 1);
-      if (escape)
-        AppendEscaped(out, FOString.data(), FOString.size());
-      else
-        AppendUnescaped(out, FOString.data(), FOString.size());
-      if (!notShanyin) out(u"\"", 1);
-      // A written string reports 0, a failed one its failure.
-      return out.Failure();
-    case stObject:
-      WriteMembers(out, *FO.c_object, indent, escape, level);
-      break;
-    case stArray:
-      WriteElements(out, *FO.c_array, indent, escape, level);
-      break;
-    case stMethod:
-      return 0;
-  }
-  return out.Result();
+  return TJsonValueWriter(writer, indent, escape).Write(*this, level, notShanyin);
 }
 
 TJsonString TJsonObject::AsJSon(bool indent, bool escape, bool notShanyin) const {
