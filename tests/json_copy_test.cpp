@@ -71,15 +71,6 @@ int ChainDepth(const IJsonObject& root, int64_t& leaf) {
   return depth;
 }
 
-// Frees a deep chain level by level, so that no release runs down the chain.
-void Dismantle(IJsonObject root) {
-  while (root) {
-    IJsonObject next = root->AsObject()->GetO(u"n");
-    root->Clear();
-    root = std::move(next);
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Clone
 
@@ -304,10 +295,6 @@ TEST(DeepTreeTest, TenThousandLevelsCloneAndMergeWithoutRecursion) {
   empty->Merge(chain);
   EXPECT_EQ(ChainDepth(empty, leaf), kDepth);
   EXPECT_EQ(leaf, 7);
-
-  Dismantle(empty);
-  Dismantle(copy);
-  Dismantle(chain);
 }
 
 // ---------------------------------------------------------------------------

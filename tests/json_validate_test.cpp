@@ -284,7 +284,6 @@ TEST(ValidateTest, ValuesThatLoopOrNestTooDeep) {
   ASSERT_EQ(deep.reports.size(), 1u);
   EXPECT_EQ(deep.reports[0].first, veInvalidDataType);
   EXPECT_EQ(deep.reports[0].second.size(), 3u * 1000);
-  for (const IJsonObject& level : levels) level->Clear();  // freed one by one
 }
 
 }  // namespace
