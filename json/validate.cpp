@@ -38,26 +38,46 @@ bool KindFits(RuleType type, TJsonType kind) {
   }
 }
 
-// A member of a rule by its plain name; nil when absent or when the rule is
-// not an object.
-IJsonObject MemberOf(const TJsonObject& rule, std::u16string_view key) {
-  const TJsonTableString* members = rule.AsObject();
-  return members ? members->GetO(key) : nullptr;
+// A member of an object by its plain name; null when absent, without value,
+// or when `value` is not an object. The documents hold every value for the
+// whole check, so plain pointers are enough.
+const TJsonObject* MemberOf(const TJsonObject& value, std::u16string_view key) {
+  const TJsonTableString* members = value.AsObject();
+  const TJsonAvlEntry* entry = members ? members->FindEntry(key, {stEQual}) : nullptr;
+  return entry ? entry->Ptr() : nullptr;
 }
 
-bool IsObject(const IJsonObject& value) { return value && value->IsType(stObject); }
+bool IsObject(const TJsonObject* value) { return value && value->IsType(stObject); }
 
-TJsonString ElementPath(const TJsonString& path, int32_t index) {
-  const std::string digits = std::to_string(index);
-  return path + u"[" + TJsonString(digits.begin(), digits.end()) + u"]";
-}
+// The path of the value being checked, as a chain of steps that becomes text
+// only when a violation is reported: "" for the top level, then ".name" for
+// a member and "[i]" for an element.
+struct Path {
+  const Path* parent = nullptr;
+  std::u16string_view member;
+  int32_t index = -1;  // an element step when not negative
 
-TJsonString MemberPath(const TJsonString& path, std::u16string_view name) {
-  TJsonString result = path;
-  result += u'.';
-  result += name;
-  return result;
-}
+  Path Member(std::u16string_view name) const { return {this, name, -1}; }
+  Path Element(int32_t i) const { return {this, {}, i}; }
+
+  TJsonString Text() const {
+    std::vector<const Path*> steps;
+    for (const Path* step = this; step->parent; step = step->parent) steps.push_back(step);
+    TJsonString text;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+      if ((*step)->index < 0) {
+        text += u'.';
+        text += (*step)->member;
+      } else {
+        const std::string digits = std::to_string((*step)->index);
+        text += u'[';
+        text.append(digits.begin(), digits.end());
+        text += u']';
+      }
+    }
+    return text;
+  }
+};
 
 // Sets a value's FProcessing mark while it is being checked, so that a tree
 // that contains itself is noticed; clears it on every way out.
@@ -76,23 +96,23 @@ class Validator {
  public:
   Validator(TJsonOnValidateError callback, void* sender) : callback_(callback), sender_(sender) {}
 
-  bool Run(const IJsonObject& value, const IJsonObject& rules, const IJsonObject& defs) {
+  bool Run(const TJsonObject& value, const IJsonObject& rules, const IJsonObject& defs) {
     if (const TJsonArray* definitions = defs ? defs->AsArray() : nullptr) {
       for (int32_t i = 0; i < definitions->Length(); ++i) {
-        IJsonObject rule = definitions->GetO(i);
+        const TJsonObject* rule = definitions->Item(i);
         if (!IsObject(rule)) {
-          Report(veRuleMalformated, u"");
+          Report(veRuleMalformated, TJsonString());
           return false;
         }
-        Register(rule);
+        Register(*rule);
       }
     }
-    if (!IsObject(rules)) {
-      Report(veRuleMalformated, u"");
+    if (!IsObject(rules.get())) {
+      Report(veRuleMalformated, TJsonString());
       return false;
     }
-    Register(rules);
-    const bool valid = Check(value, *rules, u"", 0);
+    Register(*rules);
+    const bool valid = Check(&value, *rules, Path(), 0);
     // Also false when only a malformed rule member was reported.
     return valid && !reported_;
   }
@@ -108,13 +128,16 @@ class Validator {
     reported_ = true;
     if (callback_) callback_(sender_, error, path);
   }
+  void Report(TJsonValidateError error, const Path& path) {
+    reported_ = true;
+    if (callback_) callback_(sender_, error, path.Text());
+  }
 
   // The rule named by `rule`'s "inherit", or null.
   const TJsonObject* Inherited(const TJsonObject& rule) const {
-    const IJsonObject name = MemberOf(rule, u"inherit");
+    const TJsonObject* name = MemberOf(rule, u"inherit");
     if (!name || !name->IsType(stString)) return nullptr;
-    const TJsonAvlEntry* entry = names_.FindEntry(name->AsString(), {stEQual});
-    return entry ? entry->Ptr() : nullptr;
+    return MemberOf(*names_, name->AsString());
   }
 
   // Visits `rule` and then the rules it inherits from, in order, until `visit`
@@ -125,7 +148,7 @@ class Validator {
   // rule that jumps ahead after 1, 2, 4, ... steps, so the walk ends within
   // a few rounds of the loop and needs no memory, however long the chain.
   template <class Visit>
-  void WalkChain(const TJsonObject& rule, const TJsonString& path, Visit visit) {
+  void WalkChain(const TJsonObject& rule, const Path& path, Visit visit) {
     const TJsonObject* saved = &rule;
     size_t steps = 0, span = 1;
     for (const TJsonObject* current = &rule;;) {
@@ -145,34 +168,34 @@ class Validator {
   }
 
   // A rule member looked up along the inherit chain.
-  IJsonObject Lookup(const TJsonObject& rule, std::u16string_view key, const TJsonString& path) {
-    IJsonObject found;
-    WalkChain(rule, path, [&](const TJsonObject& r) { return bool(found = MemberOf(r, key)); });
+  const TJsonObject* Lookup(const TJsonObject& rule, std::u16string_view key, const Path& path) {
+    const TJsonObject* found = nullptr;
+    WalkChain(rule, path, [&](const TJsonObject& r) { return (found = MemberOf(r, key)) != nullptr; });
     return found;
   }
 
   // "required" or "unique": false when absent; a value that is not a Boolean
   // is reported under the member's own name and counts as false.
-  bool LookupFlag(const TJsonObject& rule, std::u16string_view key, const TJsonString& path) {
-    const IJsonObject flag = Lookup(rule, key, path);
+  bool LookupFlag(const TJsonObject& rule, std::u16string_view key, const Path& path) {
+    const TJsonObject* flag = Lookup(rule, key, path);
     if (!flag) return false;
     if (flag->IsType(stBoolean)) return flag->AsBoolean();
     Report(veRuleMalformated, TJsonString(key));
     return false;
   }
 
-  RuleType TypeOf(const TJsonObject& rule, const TJsonString& path) {
-    const IJsonObject type = Lookup(rule, u"type", path);
+  RuleType TypeOf(const TJsonObject& rule, const Path& path) {
+    const TJsonObject* type = Lookup(rule, u"type", path);
     return type && type->IsType(stString) ? TypeNamed(type->AsString()) : rtNone;
   }
 
   // The rule of member `name` of a map rule: from the first "mapping" along
   // the chain that has it.
-  IJsonObject MemberRule(const TJsonObject& rule, std::u16string_view name, const TJsonString& path) {
-    IJsonObject found;
+  const TJsonObject* MemberRule(const TJsonObject& rule, std::u16string_view name, const Path& path) {
+    const TJsonObject* found = nullptr;
     WalkChain(rule, path, [&](const TJsonObject& r) {
-      const IJsonObject mapping = MemberOf(r, u"mapping");
-      return IsObject(mapping) && bool(found = mapping->AsObject()->GetO(name));
+      const TJsonObject* mapping = MemberOf(r, u"mapping");
+      return mapping && (found = MemberOf(*mapping, name)) != nullptr;
     });
     return found;
   }
@@ -182,16 +205,22 @@ class Validator {
   // chain that were not met before: each name once, with the rule that
   // MemberRule finds for it.
   template <class Visit>
-  void ForEachMappedMember(const TJsonObject& rule, const TJsonString& path, Visit visit) {
-    std::unordered_set<TJsonString> seen;
+  void ForEachMappedMember(const TJsonObject& rule, const Path& path, Visit visit) {
+    const TJsonObject* first = nullptr;
+    std::unordered_set<TJsonString> seen;  // filled once a second mapping comes
     WalkChain(rule, path, [&](const TJsonObject& r) {
-      const IJsonObject mapping = MemberOf(r, u"mapping");
+      const TJsonObject* mapping = MemberOf(r, u"mapping");
       if (!IsObject(mapping)) return false;
+      if (first && seen.empty()) {
+        TJsonAvlIterator earlier(*first->AsObject());
+        while (earlier.MoveNext()) seen.insert(earlier.Current()->Name());
+      }
       TJsonAvlIterator members(*mapping->AsObject());
       while (members.MoveNext()) {
         const TJsonAvlEntry* entry = members.Current();
-        if (seen.insert(entry->Name()).second) visit(entry->Name(), entry->Value());
+        if (!first || seen.insert(entry->Name()).second) visit(entry->Name(), entry->Ptr());
       }
+      if (!first) first = mapping;
       return false;
     });
   }
@@ -201,29 +230,29 @@ class Validator {
   // the member rules of a map and the element rule of a sequence, depth first
   // in document order. Each rule object is registered once, which also ends
   // the walk of a rule document that contains itself.
-  void Register(const IJsonObject& top) {
-    std::vector<IJsonObject> pending{top};
-    std::vector<IJsonObject> children;
+  void Register(const TJsonObject& top) {
+    std::vector<const TJsonObject*> pending{&top};
+    std::vector<const TJsonObject*> children;
     while (!pending.empty()) {
-      const IJsonObject rule = std::move(pending.back());
+      const TJsonObject& rule = *pending.back();
       pending.pop_back();
-      if (!registered_.insert(rule.get()).second) continue;
-      const IJsonObject name = MemberOf(*rule, u"name");
-      if (name && name->IsType(stString)) names_.PutO(name->AsString(), rule);
+      if (!registered_.insert(&rule).second) continue;
+      const TJsonObject* name = MemberOf(rule, u"name");
+      if (name && name->IsType(stString))
+        names_->AsObject()->PutO(name->AsString(), IJsonObject(const_cast<TJsonObject*>(&rule)));
 
       // The type (an inherited lookup) is asked only of rules that have
       // something to register below them, so long inherit chains cost
       // nothing here.
-      const IJsonObject mapping = MemberOf(*rule, u"mapping");
-      const IJsonObject sequence = MemberOf(*rule, u"sequence");
+      const TJsonObject* mapping = MemberOf(rule, u"mapping");
+      const TJsonObject* sequence = MemberOf(rule, u"sequence");
       if (!IsObject(mapping) && !IsObject(sequence)) continue;
       children.clear();
-      const RuleType type = TypeOf(*rule, u"");
+      const RuleType type = TypeOf(rule, Path());
       if (type == rtMap && IsObject(mapping)) {
         TJsonAvlIterator members(*mapping->AsObject());
         while (members.MoveNext())
-          if (IJsonObject member = members.Current()->Value(); IsObject(member))
-            children.push_back(std::move(member));
+          if (const TJsonObject* member = members.Current()->Ptr(); IsObject(member)) children.push_back(member);
       } else if (type == rtSeq && IsObject(sequence)) {
         children.push_back(sequence);
       }
@@ -231,9 +260,9 @@ class Validator {
     }
   }
 
-  // Checks v (nil when absent) at `path` against `rule`; true when nothing
+  // Checks v (null when absent) at `path` against `rule`; true when nothing
   // was found wrong here or below.
-  bool Check(const IJsonObject& v, const TJsonObject& rule, const TJsonString& path, int depth) {
+  bool Check(const TJsonObject* v, const TJsonObject& rule, const Path& path, int depth) {
     if (!v) {
       if (!LookupFlag(rule, u"required", path)) return true;
       Report(veFieldIsRequired, path);
@@ -271,38 +300,38 @@ class Validator {
         }
         if (type == rtStr || type == rtText || type == rtScalar)
           valid = CheckLength(static_cast<int64_t>(v->AsString().size()), rule, path);
-        valid = CheckRange(v, rule, path) && valid;
+        valid = CheckRange(*v, rule, path) && valid;
         break;
     }
-    return valid && CheckEnum(v, rule, path);
+    return valid && CheckEnum(*v, rule, path);
   }
 
-  bool CheckMap(const TJsonObject& v, const TJsonObject& rule, const TJsonString& path, int depth) {
+  bool CheckMap(const TJsonObject& v, const TJsonObject& rule, const Path& path, int depth) {
     bool valid = true;
     TJsonAvlIterator members(*v.AsObject());
     while (members.MoveNext()) {
       const TJsonAvlEntry* entry = members.Current();
-      const TJsonString memberPath = MemberPath(path, entry->Name());
-      const IJsonObject memberRule = MemberRule(rule, entry->Name(), path);
+      const Path memberPath = path.Member(entry->Name());
+      const TJsonObject* memberRule = MemberRule(rule, entry->Name(), path);
       if (IsObject(memberRule)) {
-        valid = Check(entry->Value(), *memberRule, memberPath, depth + 1) && valid;
+        valid = Check(entry->Ptr(), *memberRule, memberPath, depth + 1) && valid;
       } else {
         Report(veUnexpectedField, memberPath);
         valid = false;
       }
     }
     // Every mapped name must be there, whatever its "required" says.
-    ForEachMappedMember(rule, path, [&](const TJsonString& name, const IJsonObject&) {
+    ForEachMappedMember(rule, path, [&](const TJsonString& name, const TJsonObject*) {
       if (v.AsObject()->Exists(name)) return;
-      Report(veFieldNotFound, MemberPath(path, name));
+      Report(veFieldNotFound, path.Member(name));
       valid = false;
     });
     return valid;
   }
 
-  bool CheckSequence(const TJsonObject& v, const TJsonObject& rule, const TJsonString& path, int depth) {
+  bool CheckSequence(const TJsonObject& v, const TJsonObject& rule, const Path& path, int depth) {
     const TJsonArray& elements = *v.AsArray();
-    const IJsonObject sequence = Lookup(rule, u"sequence", path);
+    const TJsonObject* sequence = Lookup(rule, u"sequence", path);
     bool valid = true;
     if (sequence && !sequence->IsType(stNull)) {
       if (!sequence->IsType(stObject)) {
@@ -310,12 +339,11 @@ class Validator {
         return false;
       }
       for (int32_t i = 0; i < elements.Length(); ++i)
-        valid = Check(elements.GetO(i), *sequence, ElementPath(path, i), depth + 1) && valid;
+        valid = Check(elements.Item(i), *sequence, path.Element(i), depth + 1) && valid;
 
-      if (LookupFlag(*sequence, u"unique", path))
-        valid = CheckUnique(elements, path, u"") && valid;
+      if (LookupFlag(*sequence, u"unique", path)) valid = CheckUnique(elements, path, u"") && valid;
       if (TypeOf(*sequence, path) == rtMap) {
-        ForEachMappedMember(*sequence, path, [&](const TJsonString& name, const IJsonObject& memberRule) {
+        ForEachMappedMember(*sequence, path, [&](const TJsonString& name, const TJsonObject* memberRule) {
           if (IsObject(memberRule) && LookupFlag(*memberRule, u"unique", path))
             valid = CheckUnique(elements, path, name) && valid;
         });
@@ -328,17 +356,17 @@ class Validator {
   // whose text form repeats an earlier one. Empty texts never repeat; absent
   // elements and members, and elements that are not objects when a member is
   // asked for, have no text and are skipped.
-  bool CheckUnique(const TJsonArray& elements, const TJsonString& path, const TJsonString& member) {
+  bool CheckUnique(const TJsonArray& elements, const Path& path, std::u16string_view member) {
     bool valid = true;
     std::unordered_set<TJsonString> seen;
     for (int32_t i = 0; i < elements.Length(); ++i) {
-      IJsonObject item = elements.GetO(i);
-      if (item && !member.empty()) item = item->IsType(stObject) ? item->AsObject()->GetO(member) : nullptr;
+      const TJsonObject* item = elements.Item(i);
+      if (item && !member.empty()) item = MemberOf(*item, member);
       if (!item) continue;
       TJsonString text = item->AsString();
       if (text.empty() || seen.insert(std::move(text)).second) continue;
-      const TJsonString elementPath = ElementPath(path, i);
-      Report(veDuplicateEntry, member.empty() ? elementPath : MemberPath(elementPath, member));
+      const Path elementPath = path.Element(i);
+      Report(veDuplicateEntry, member.empty() ? elementPath : elementPath.Member(member));
       valid = false;
     }
     return valid;
@@ -348,23 +376,23 @@ class Validator {
   // "range"); compareBound gives how a bound compares with the checked
   // quantity. A bound that cannot be compared (cpError) passes.
   template <class CompareBound>
-  bool CheckBounds(const TJsonObject& rule, std::u16string_view key, const TJsonString& path,
+  bool CheckBounds(const TJsonObject& rule, std::u16string_view key, const Path& path,
                    TJsonValidateError error, CompareBound compareBound) {
-    const IJsonObject bounds = Lookup(rule, key, path);
+    const TJsonObject* bounds = Lookup(rule, key, path);
     if (!bounds) return true;
     if (!bounds->IsType(stObject)) {
-      Report(veRuleMalformated, u"");
+      Report(veRuleMalformated, TJsonString());
       return false;
     }
     static constexpr std::pair<std::u16string_view, Bound> kBounds[] = {
         {u"min", kMin}, {u"max", kMax}, {u"minex", kMinEx}, {u"maxex", kMaxEx}};
     bool valid = true;
     for (const auto& [name, which] : kBounds) {
-      const IJsonObject bound = bounds->AsObject()->GetO(name);
+      const TJsonObject* bound = MemberOf(*bounds, name);
       if (!bound) continue;
-      const TJsonCompareResult c = compareBound(bound);
-      const bool violated = which == kMin   ? c == cpGreat
-                            : which == kMax ? c == cpLess
+      const TJsonCompareResult c = compareBound(*bound);
+      const bool violated = which == kMin     ? c == cpGreat
+                            : which == kMax   ? c == cpLess
                             : which == kMinEx ? c == cpEqu || c == cpGreat
                                               : c == cpLess || c == cpEqu;
       if (violated) {
@@ -375,28 +403,29 @@ class Validator {
     return valid;
   }
 
-  bool CheckLength(int64_t length, const TJsonObject& rule, const TJsonString& path) {
-    return CheckBounds(rule, u"length", path, veInvalidLength, [length](const IJsonObject& bound) {
-      const int64_t limit = bound->AsInteger();
+  bool CheckLength(int64_t length, const TJsonObject& rule, const Path& path) {
+    return CheckBounds(rule, u"length", path, veInvalidLength, [length](const TJsonObject& bound) {
+      const int64_t limit = bound.AsInteger();
       return limit < length ? cpLess : limit > length ? cpGreat : cpEqu;
     });
   }
 
-  bool CheckRange(const IJsonObject& v, const TJsonObject& rule, const TJsonString& path) {
-    return CheckBounds(rule, u"range", path, veInvalidRange,
-                       [&v](const IJsonObject& bound) { return bound->Compare(v); });
+  bool CheckRange(const TJsonObject& v, const TJsonObject& rule, const Path& path) {
+    return CheckBounds(rule, u"range", path, veInvalidRange, [&v](const TJsonObject& bound) {
+      return bound.Compare(IJsonObject(const_cast<TJsonObject*>(&v)));
+    });
   }
 
   // The value's text form must be that of one of the "enum" elements.
-  bool CheckEnum(const IJsonObject& v, const TJsonObject& rule, const TJsonString& path) {
-    const IJsonObject choices = Lookup(rule, u"enum", path);
+  bool CheckEnum(const TJsonObject& v, const TJsonObject& rule, const Path& path) {
+    const TJsonObject* choices = Lookup(rule, u"enum", path);
     if (!choices) return true;
     const TJsonArray* elements = choices->AsArray();
     if (!elements) {
-      Report(veRuleMalformated, u"");
+      Report(veRuleMalformated, TJsonString());
       return false;
     }
-    const TJsonString text = v->AsString();
+    const TJsonString text = v.AsString();
     for (int32_t i = 0; i < elements->Length(); ++i)
       if (const TJsonObject* choice = elements->Item(i); choice && choice->AsString() == text) return true;
     Report(veValueNotInEnum, path);
@@ -406,16 +435,16 @@ class Validator {
   TJsonOnValidateError callback_;
   void* sender_;
   bool reported_ = false;
-  TJsonTableString names_;                                // rule name -> rule
-  std::unordered_set<const TJsonObject*> registered_;     // rules already registered
-  std::unordered_set<const TJsonObject*> loopingRules_;   // inherit loops already reported
+  const IJsonObject names_{new TJsonObject(stObject)};   // rule name -> rule
+  std::unordered_set<const TJsonObject*> registered_;    // rules already registered
+  std::unordered_set<const TJsonObject*> loopingRules_;  // inherit loops already reported
 };
 
 }  // namespace
 
 bool TJsonObject::Validate(const IJsonObject& rules, const IJsonObject& defs,
                            TJsonOnValidateError callback, void* sender) {
-  return Validator(callback, sender).Run(IJsonObject(this), rules, defs);
+  return Validator(callback, sender).Run(*this, rules, defs);
 }
 
 bool TJsonObject::Validate(TJsonText rules, TJsonText defs, TJsonOnValidateError callback,
