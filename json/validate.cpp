@@ -2,6 +2,7 @@
 // mappings, sequences, named rules and their inheritance, required and unique
 // members, enumerations, length and range bounds) and reports each violation
 // with the path of the offending value.
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
