@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "numbers.h"
@@ -39,22 +40,26 @@ bool ApplySign(uint64_t magnitude, bool negative, int64_t& out) {
   return true;
 }
 
-// A decimal number text taken apart. Its value is digits × 10^scale, where
-// digits are the mantissa's digits without leading zeros; `ascii` is the
-// number as std::from_chars reads it (no spaces, no '+').
-struct DecimalText {
+// A decimal number text taken apart: its value is S × 10^scale, where S is
+// the mantissa's digits from the first non-zero one on (`significant` of them).
+struct DecimalParts {
   bool negative = false;
-  std::string digits;
+  int64_t significant = 0;
   int64_t scale = 0;
-  std::string ascii;
 };
 
-bool ScanDecimal(std::u16string_view text, DecimalText& d) {
+// Scans the platform decimal syntax. Writes the number as std::from_chars
+// reads it (no spaces, no '+'; never longer than `text`) to `ascii`, and the
+// significant digits to `digits` when given.
+bool ScanDecimal(std::u16string_view text, DecimalParts& d, char* ascii, size_t& asciiLength,
+                 std::string* digits) {
   size_t i = SkipSpaces(text);
   const size_t n = text.size();
+  asciiLength = 0;
+  const auto put = [&](char16_t c) { ascii[asciiLength++] = static_cast<char>(c); };
   if (i < n && (text[i] == u'+' || text[i] == u'-')) {
     d.negative = text[i] == u'-';
-    if (d.negative) d.ascii += '-';
+    if (d.negative) put(u'-');
     ++i;
   }
   bool anyDigit = false;
@@ -65,30 +70,33 @@ bool ScanDecimal(std::u16string_view text, DecimalText& d) {
     if (IsDigit(c)) {
       anyDigit = true;
       fractionDigits += point;
-      if (!d.digits.empty() || c != u'0') d.digits += static_cast<char>(c);
+      if (d.significant > 0 || c != u'0') {
+        ++d.significant;
+        if (digits) *digits += static_cast<char>(c);
+      }
     } else if (c == u'.' && !point) {
       point = true;
     } else {
       break;
     }
-    d.ascii += static_cast<char>(c);
+    put(c);
   }
   if (!anyDigit) return false;
 
   int64_t exponent = 0;
   if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-    d.ascii += 'e';
+    put(u'e');
     ++i;
     bool negativeExponent = false;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
       negativeExponent = text[i] == u'-';
-      d.ascii += static_cast<char>(text[i]);
+      put(text[i]);
       ++i;
     }
     const size_t first = i;
     for (; i < n && IsDigit(text[i]); ++i) {
       exponent = std::min(exponent * 10 + (text[i] - u'0'), kExponentCap);
-      d.ascii += static_cast<char>(text[i]);
+      put(text[i]);
     }
     if (i == first) return false;
     if (negativeExponent) exponent = -exponent;
@@ -97,6 +105,18 @@ bool ScanDecimal(std::u16string_view text, DecimalText& d) {
   d.scale = exponent - fractionDigits;
   return true;
 }
+
+// Room for the ASCII copy of a number text: on the stack for any usual number.
+class AsciiBuffer {
+ public:
+  explicit AsciiBuffer(size_t size)
+      : heap_(size > sizeof local_ ? std::make_unique<char[]>(size) : nullptr) {}
+  char* data() { return heap_ ? heap_.get() : local_; }
+
+ private:
+  char local_[64];
+  std::unique_ptr<char[]> heap_;
+};
 
 }  // namespace
 
@@ -129,14 +149,16 @@ bool TextToInt64(std::u16string_view text, int64_t& out) noexcept {
 
 bool TextToDouble(std::u16string_view text, double& out) noexcept {
   try {
-    DecimalText d;
-    if (!ScanDecimal(text, d)) return false;
+    AsciiBuffer ascii(text.size());
+    size_t length = 0;
+    DecimalParts d;
+    if (!ScanDecimal(text, d, ascii.data(), length, nullptr)) return false;
     double value = 0;
-    const char* end = d.ascii.data() + d.ascii.size();
-    const auto [ptr, ec] = std::from_chars(d.ascii.data(), end, value);
+    const char* end = ascii.data() + length;
+    const auto [ptr, ec] = std::from_chars(ascii.data(), end, value);
     if (ec == std::errc::result_out_of_range) {
       // Below the smallest double reads as zero; above the largest fails.
-      if (static_cast<int64_t>(d.digits.size()) + d.scale > 0) return false;
+      if (d.significant + d.scale > 0) return false;
       value = d.negative ? -0.0 : 0.0;
     } else if (ec != std::errc() || ptr != end) {
       return false;
@@ -152,22 +174,25 @@ bool TextToDouble(std::u16string_view text, double& out) noexcept {
 // dropped below the ten-thousandth decide the rounding, halves to even.
 bool TextToCurrency(std::u16string_view text, Currency& out) noexcept {
   try {
-    DecimalText d;
-    if (!ScanDecimal(text, d)) return false;
-    const int64_t length = static_cast<int64_t>(d.digits.size());
+    AsciiBuffer ascii(text.size());
+    size_t asciiLength = 0;
+    std::string digits;
+    DecimalParts d;
+    if (!ScanDecimal(text, d, ascii.data(), asciiLength, &digits)) return false;
+    const int64_t length = d.significant;
     const int64_t wholeDigits = length + d.scale + 4;  // digits left of the cut
     if (wholeDigits > std::numeric_limits<uint64_t>::digits10 + 1) return false;
 
     uint64_t whole = 0;
     for (int64_t k = 0; k < wholeDigits; ++k) {
-      const uint64_t digit = k < length ? d.digits[k] - '0' : 0;
+      const uint64_t digit = k < length ? digits[k] - '0' : 0;
       if (__builtin_mul_overflow(whole, uint64_t{10}, &whole) ||
           __builtin_add_overflow(whole, digit, &whole))
         return false;
     }
     if (wholeDigits >= 0 && wholeDigits < length) {
-      const int roundDigit = d.digits[wholeDigits] - '0';
-      const bool sticky = d.digits.find_first_not_of('0', wholeDigits + 1) != std::string::npos;
+      const int roundDigit = digits[wholeDigits] - '0';
+      const bool sticky = digits.find_first_not_of('0', wholeDigits + 1) != std::string::npos;
       if (roundDigit > 5 || (roundDigit == 5 && (sticky || whole % 2 != 0))) {
         if (__builtin_add_overflow(whole, uint64_t{1}, &whole)) return false;
       }
