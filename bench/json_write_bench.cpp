@@ -36,31 +36,6 @@ TJsonString Utf16(const std::string& utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
 }
 
-// Our tree from nlohmann's, so the writer can be measured without our reader.
-IJsonObject FromNlohmann(const nlohmann::json& j) {
-  using Kind = nlohmann::json::value_t;
-  switch (j.type()) {
-    case Kind::null: return IJsonObject(new TJsonObject(stNull));
-    case Kind::boolean: return IJsonObject(new TJsonObject(j.get<bool>()));
-    case Kind::number_integer: return IJsonObject(new TJsonObject(j.get<int64_t>()));
-    case Kind::number_unsigned: return IJsonObject(new TJsonObject(static_cast<int64_t>(j.get<uint64_t>())));
-    case Kind::number_float: return IJsonObject(new TJsonObject(j.get<double>()));
-    case Kind::string: return IJsonObject(new TJsonObject(Utf16(j.get_ref<const std::string&>())));
-    case Kind::array: {
-      IJsonObject array(new TJsonObject(stArray));
-      for (const auto& element : j) array->AsArray()->Add(FromNlohmann(element));
-      return array;
-    }
-    case Kind::object: {
-      IJsonObject object(new TJsonObject(stObject));
-      for (const auto& [name, member] : j.items())
-        object->AsObject()->PutO(Utf16(name), FromNlohmann(member));
-      return object;
-    }
-    default: return nullptr;
-  }
-}
-
 // One file, parsed once by every library.
 struct Input {
   std::string utf8;
@@ -81,7 +56,7 @@ const Input* Load(const std::string& name) {
     slot->utf8.assign(std::istreambuf_iterator<char>(file), {});
     slot->utf16 = Utf16(slot->utf8);
     slot->nlohmann = nlohmann::json::parse(slot->utf8);
-    slot->ours = FromNlohmann(slot->nlohmann);
+    slot->ours = JsonFromText(slot->utf16);
     slot->rapid.Parse(slot->utf16.c_str());
     slot->qt = QJsonDocument::fromJson(QByteArray::fromStdString(slot->utf8));
   }

@@ -14,18 +14,36 @@
 namespace json_internal {
 namespace {
 
+// Two-digit texts "00" to "99", back to back.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void WritePair(uint32_t pair, char16_t* out) noexcept {
+  out[0] = static_cast<char16_t>(kPairs[2 * pair]);
+  out[1] = static_cast<char16_t>(kPairs[2 * pair + 1]);
+}
+
 // Writes the decimal digits of `magnitude`, preceded by '-' when `negative`.
 int FormatUnsigned(uint64_t magnitude, bool negative, char16_t* out) noexcept {
-  char digits[20];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  char16_t digits[20];
+  int at = 20;
+  while (magnitude >= 100) {
+    at -= 2;
+    WritePair(static_cast<uint32_t>(magnitude % 100), digits + at);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    at -= 2;
+    WritePair(static_cast<uint32_t>(magnitude), digits + at);
+  } else {
+    digits[--at] = static_cast<char16_t>(u'0' + magnitude);
+  }
   int length = 0;
   if (negative) out[length++] = u'-';
-  while (count > 0) out[length++] = static_cast<char16_t>(digits[--count]);
-  return length;
+  std::copy(digits + at, digits + 20, out + length);
+  return length + 20 - at;
 }
 
 uint64_t Magnitude(int64_t value) noexcept {
@@ -60,19 +78,13 @@ constexpr uint64_t kPow10[] = {1,
                                100000000000000000,
                                1000000000000000000};
 
-// Writes the 8 decimal digits of `value` (below 10^8), leading zeros included,
-// two at a time.
+// Writes the 8 decimal digits of `value` (below 10^8), leading zeros included.
 void WriteEightDigits(uint32_t value, char16_t* out) noexcept {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  for (int i = 6; i >= 0; i -= 2) {
-    const uint32_t pair = value % 100;
-    value /= 100;
-    out[i] = static_cast<char16_t>(kPairs[2 * pair]);
-    out[i + 1] = static_cast<char16_t>(kPairs[2 * pair + 1]);
-  }
+  const uint32_t high = value / 10000, low = value % 10000;
+  WritePair(high / 100, out);
+  WritePair(high % 100, out + 2);
+  WritePair(low / 100, out + 4);
+  WritePair(low % 100, out + 6);
 }
 
 // --- Rounding a double to 18 significant digits: v ~ r18 x 10^(x - 17) with
@@ -163,7 +175,7 @@ const PowerTable& Powers() noexcept {
 
 // The fast way: v x 10^(17 - x) in 128-bit fixed point. False, leaving the
 // work to Round18Exact, when the product lies too close to a half-integer for
-// its error (below 2^-60) to decide the rounding.
+// its error to decide the rounding.
 bool Round18Fast(double v, uint64_t& r18, int& x) noexcept {
   using u128 = unsigned __int128;
   uint64_t bits;
@@ -175,29 +187,36 @@ bool Round18Fast(double v, uint64_t& r18, int& x) noexcept {
     m |= uint64_t{1} << 52;
     e2 = biased - 1075;
   }
-  const int shift = std::countl_zero(m);
-  m <<= shift;  // v = m x 2^e2 with m in [2^63, 2^64)
-  e2 -= shift;
-  // floor(log10 v) is floor(log10 2^(e2+63)) or one more; start with the
-  // larger and step down when the product comes out below 10^17.
-  x = ((e2 + 63) * 78913 >> 18) + 1;
-  for (int attempt = 0; attempt < 2; ++attempt, --x) {
-    const Power128& p = Powers()[17 - x];
-    // The 192-bit product m x mantissa; its lowest 64 bits are dropped.
-    const u128 low = u128{m} * static_cast<uint64_t>(p.mantissa);
-    const u128 high = u128{m} * static_cast<uint64_t>(p.mantissa >> 64);
-    const u128 top = high + (low >> 64);  // product bits 64 to 191
-    // w = product x 2^(e2 + exp) lies in [10^16, 10^18): 131 <= s <= 138.
-    const int s = -(e2 + p.exp);
-    const uint64_t whole = static_cast<uint64_t>(top >> (s - 64));
-    if (whole < kPow10[17]) continue;
-    const uint64_t fraction = static_cast<uint64_t>(top >> (s - 128));
-    constexpr uint64_t kHalf = uint64_t{1} << 63, kMargin = uint64_t{1} << 8;
-    if (fraction > kHalf - kMargin && fraction < kHalf + kMargin) return false;
-    r18 = whole + (fraction > kHalf ? 1 : 0);
-    return true;
+  const int zeros = std::countl_zero(m);
+  m <<= zeros;  // v = m x 2^e2 with m in [2^63, 2^64)
+  e2 -= zeros;
+  // floor(log10 v) is x or x + 1. With w = v x 10^(16 - x) in [10^16, 10^18)
+  // one product decides: below 10^17 it is x, and w is scaled by 10.
+  int estimate = (e2 + 63) * 78913 >> 18;
+  const Power128& p = Powers()[16 - estimate];
+  // The 192-bit product m x mantissa; its lowest 64 bits are dropped.
+  const u128 low = u128{m} * static_cast<uint64_t>(p.mantissa);
+  const u128 high = u128{m} * static_cast<uint64_t>(p.mantissa >> 64);
+  const u128 top = high + (low >> 64);  // product bits 64 to 191
+  // w = product x 2^-s with 131 <= s <= 138: whole part and 64-bit fraction.
+  const int shift = -(e2 + p.exp) - 128;
+  const uint64_t topHigh = static_cast<uint64_t>(top >> 64), topLow = static_cast<uint64_t>(top);
+  uint64_t whole = topHigh >> shift;
+  uint64_t fraction = topLow >> shift | topHigh << (64 - shift);
+  if (whole < kPow10[17]) {
+    const u128 tenths = u128{fraction} * 10;
+    whole = whole * 10 + static_cast<uint64_t>(tenths >> 64);
+    fraction = static_cast<uint64_t>(tenths);
+  } else {
+    ++estimate;
   }
-  return false;
+  // The error of w is below 2^-59; a fraction that close to one half is left
+  // to the exact way.
+  constexpr uint64_t kHalf = uint64_t{1} << 63, kMargin = uint64_t{1} << 8;
+  if (fraction > kHalf - kMargin && fraction < kHalf + kMargin) return false;
+  r18 = whole + (fraction > kHalf ? 1 : 0);
+  x = estimate;
+  return true;
 }
 
 }  // namespace
@@ -213,8 +232,8 @@ int FormatDouble(double value, char16_t* out) noexcept {
 
   // |value| rounded to 18 significant digits, those rounded half up at the
   // 15th: |value| ~ n15 x 10^(exponent - 15), that is 0.d1...d15 x 10^exponent.
-  uint64_t r18;
-  int x;
+  uint64_t r18 = 0;
+  int x = 0;
   if (!Round18Fast(std::fabs(value), r18, x)) Round18Exact(std::fabs(value), r18, x);
   uint64_t n15 = (r18 + 500) / 1000;
   int exponent = x + 1;
@@ -236,13 +255,14 @@ int FormatDouble(double value, char16_t* out) noexcept {
       out[length++] = u'0';
       out[length++] = u'.';
       for (int i = 0; i < -exponent; ++i) out[length++] = u'0';
-      for (int i = 0; i < count; ++i) out[length++] = digits[i];
+      length = static_cast<int>(std::copy_n(digits, count, out + length) - out);
+    } else if (count <= exponent) {
+      length = static_cast<int>(std::copy_n(digits, count, out + length) - out);
+      length = static_cast<int>(std::fill_n(out + length, exponent - count, u'0') - out);
     } else {
-      for (int i = 0; i < exponent; ++i) out[length++] = i < count ? digits[i] : u'0';
-      if (count > exponent) {
-        out[length++] = u'.';
-        for (int i = exponent; i < count; ++i) out[length++] = digits[i];
-      }
+      length = static_cast<int>(std::copy_n(digits, exponent, out + length) - out);
+      out[length++] = u'.';
+      length = static_cast<int>(std::copy_n(digits + exponent, count - exponent, out + length) - out);
     }
   } else {
     out[length++] = digits[0];

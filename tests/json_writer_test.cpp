@@ -3,10 +3,14 @@
 // cycles, and failing sinks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +18,7 @@
 #include <limits>
 #include <locale>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -246,6 +251,80 @@ TEST(JsonWriter, NumberTexts) {
   for (const auto& [value, text] : cases) {
     EXPECT_EQ(value->AsJSon(false, true, false), text);
     EXPECT_EQ(value->AsJSon(true, false, true), text);
+  }
+}
+
+// The digits and decimal exponent (|v| = 0.d1d2... x 10^E) that a double's
+// text must show: the exactly rounded 18 significant digits, rounded half up
+// at the 15th, trailing zeros removed.
+std::pair<std::string, int> ExpectedDigits(double v) {
+  char text[40];
+  char* const end = std::to_chars(text, text + sizeof text, std::fabs(v),
+                                 std::chars_format::scientific, 17).ptr;
+  *end = '\0';
+  const std::string exact = text[0] + std::string(text + 2, text + 19);
+  int exponent = std::atoi(std::find(text, end, 'e') + 1) + 1;
+  std::string digits = exact.substr(0, 15);
+  if (exact[15] >= '5') {
+    int at = 14;
+    while (at >= 0 && digits[at] == '9') digits[at--] = '0';
+    if (at >= 0) {
+      ++digits[at];
+    } else {
+      digits = "1";
+      ++exponent;
+    }
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return {digits, exponent};
+}
+
+// The digits and exponent that a written number text shows.
+std::pair<std::string, int> ShownDigits(const std::string& text) {
+  const size_t e = text.find('E');
+  std::string digits;
+  int pointAt = -1;
+  for (size_t i = text[0] == '-' ? 1 : 0; i < std::min(e, text.size()); ++i) {
+    if (text[i] == '.')
+      pointAt = static_cast<int>(digits.size());
+    else
+      digits += text[i];
+  }
+  if (pointAt < 0) pointAt = static_cast<int>(digits.size());
+  int exponent = e == std::string::npos ? pointAt : 1 + std::atoi(text.c_str() + e + 1);
+  const size_t zeros = digits.find_first_not_of('0');
+  if (e == std::string::npos) exponent -= static_cast<int>(zeros);
+  digits.erase(0, zeros);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return {digits, exponent};
+}
+
+TEST(JsonWriter, DoubleDigitsOverTheWholeRange) {
+  std::mt19937_64 random(20261215);
+  std::vector<double> values;
+  for (int i = 0; i < 50000; ++i) {
+    const uint64_t bits = random() >> 1;  // positive, any exponent
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v) && v != 0) values.push_back(v);
+  }
+  // Values whose 16th digit is a 5, or whose digits are all nines: the
+  // rounding decisions that are closest to a tie.
+  for (int i = 0; i < 10000; ++i) {
+    const std::string digits = std::to_string(100000000000000 + random() % 900000000000000);
+    const std::string mantissa = digits.substr(0, 1) + "." + digits.substr(1);
+    const std::string exponent = "e" + std::to_string(static_cast<int>(random() % 601) - 300);
+    for (const std::string& text :
+         {mantissa + "5" + exponent, mantissa + "49999" + exponent, "9.999999999999995" + exponent})
+      values.push_back(std::strtod(text.c_str(), nullptr));
+  }
+  for (double v : {std::numeric_limits<double>::min(), std::numeric_limits<double>::max(),
+                   std::numeric_limits<double>::denorm_min(), 1.0, 1e-300, 5e-324, 1e22, 1e23})
+    values.push_back(v);
+  for (double v : values) {
+    const std::string text = Bytes(Value(-v)->AsJSon(false, true, false));
+    ASSERT_EQ(text[0], '-');
+    ASSERT_EQ(ShownDigits(text), ExpectedDigits(v)) << text;
   }
 }
 
