@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,11 +128,12 @@ TEST_F(WindowTest, TabOrder) {
   EXPECT_EQ(order, (QStringList{"mmo1", "mmo2", "edt1", "btn1", "Button1"}));
 }
 
-TEST_F(WindowTest, WindowFrameCaptionAndFont) {
+TEST_F(WindowTest, FrameCaptionPositionAndFont) {
   MemorySiteStore store;
   const auto window = NewWindow(store);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorlin 转换器    Serravix"));
   EXPECT_EQ(window->size(), QSize(807, 537));
+  EXPECT_EQ(window->geometry().center(), window->screen()->availableGeometry().center());
   const Qt::WindowFlags flags = window->windowFlags();
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
