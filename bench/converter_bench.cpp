@@ -54,7 +54,8 @@ void List(benchmark::State& state) {
 BENCHMARK(Header)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(List)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps each run's real time per iteration, in seconds.
+// Prints as usual and keeps each run's CPU time per iteration, in seconds:
+// on a shared machine the wall-clock time also counts the other processes.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -62,7 +63,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && !run.error_occurred)
         seconds[run.benchmark_name()] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
   }
   std::map<std::string, double> seconds;
 };
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     const double thousand = reporter.seconds[base + "/1000"];
     const double hundredThousand = reporter.seconds[base + "/100000"];
     const double ratio = hundredThousand / thousand;
-    std::printf("%-6s 100,000 / 1,000 cookies: %.1fx (%s); 100,000 cookies in %.3f s (%s)\n", name,
+    std::printf("%-6s 100,000 / 1,000 cookies: %.1fx (%s); 100,000 cookies in %.3f s CPU (%s)\n", name,
                 ratio, ratio <= 150 ? "linear" : "NOT linear", hundredThousand,
                 hundredThousand < 1.0 ? "under a second" : "OVER a second");
   }
