@@ -46,6 +46,9 @@ int64_t RoundedOrZero(long double x) {
 // Construction and the count
 
 TJsonObject::TJsonObject(TJsonType jt, Building) : FDataType(jt) {
+  // All eight bytes of the payload: a new number of any kind is 0 and a new
+  // method value has no callback (FO{} sets only the first union member).
+  FO.c_int = 0;
   if (jt == stObject)
     FO.c_object = new TJsonTableString;
   else if (jt == stArray)

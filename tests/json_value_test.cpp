@@ -119,6 +119,11 @@ TEST(JsonValueTest, ConversionTable) {
     int64_t asCurrency;  // ten-thousandths
   } cases[] = {
       {"null", IJsonObject(new TJsonObject(stNull)), false, 0, 0, 0},
+      // Values made by kind alone (as a path creates them) start from zero.
+      {"new boolean", IJsonObject(new TJsonObject(stBoolean)), false, 0, 0, 0},
+      {"new int", IJsonObject(new TJsonObject(stInt)), false, 0, 0, 0},
+      {"new double", IJsonObject(new TJsonObject(stDouble)), false, 0, 0, 0},
+      {"new currency", IJsonObject(new TJsonObject(stCurrency)), false, 0, 0, 0},
       {"true", Value(true), true, 1, 1.0, 10000},
       {"false", Value(false), false, 0, 0.0, 0},
       {"double 0", Value(0.0), false, 0, 0.0, 0},
