@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -604,10 +605,40 @@ struct TJsonTokenerSrec {
   IJsonObject gparent;
 };
 
+// The reader's 32 nesting levels. A level is constructed when the reader
+// first reaches it, so a shallow read (every member access by name) never
+// touches the others.
+class TJsonTokenerStack {
+ public:
+  static constexpr int32_t kLevels = 32;
+
+  TJsonTokenerStack() noexcept {}
+  ~TJsonTokenerStack() {
+    while (FConstructed > 0) FSlots[--FConstructed].level.~TJsonTokenerSrec();
+  }
+  TJsonTokenerStack(const TJsonTokenerStack&) = delete;
+  TJsonTokenerStack& operator=(const TJsonTokenerStack&) = delete;
+
+  // Level `i`, 0 to kLevels - 1.
+  TJsonTokenerSrec& operator[](int32_t i) {
+    while (FConstructed <= i) ::new (&FSlots[FConstructed++].level) TJsonTokenerSrec();
+    return FSlots[i].level;
+  }
+
+ private:
+  union Slot {
+    Slot() noexcept {}
+    ~Slot() {}
+    TJsonTokenerSrec level;
+  };
+  Slot FSlots[kLevels];
+  int32_t FConstructed = 0;
+};
+
 // The reader's parser record, made anew for each read.
 class TJsonTokenizer {
  public:
-  static constexpr int32_t kLevels = 32;
+  static constexpr int32_t kLevels = TJsonTokenerStack::kLevels;
 
   TJsonTokenizer();
   ~TJsonTokenizer();
@@ -627,7 +658,7 @@ class TJsonTokenizer {
   TJsonTokenizerError err = teSuccess;
   uint16_t ucs_char = 0;
   char16_t quote_char = 0;
-  TJsonTokenerSrec stack[kLevels];
+  TJsonTokenerStack stack;
   int32_t line = 1;
   int32_t col = 0;
 };

@@ -117,7 +117,9 @@ class Machine {
         put_(put),
         dt_(dt) {}
 
-  IJsonObject Run();
+  // The value read, or nil. `takeResult` moves it out of the level, for a
+  // caller that discards the tokenizer afterwards.
+  IJsonObject Run(bool takeResult);
 
  private:
   Step Handle(char16_t c);
@@ -143,6 +145,15 @@ class Machine {
     SkipTo(tsFinish);
     return Step::kAgain;
   }
+  // The level's value is complete: the top level stops the machine, any
+  // other level hands its value to the level below.
+  Step Finish() {
+    if (tok_.depth == 0) return Step::kStop;
+    finished_ = std::move(level_->current);
+    tok_.ResetLevel(tok_.depth--);
+    level_ = &tok_.stack[tok_.depth];
+    return Step::kAgain;
+  }
   Step Fail(TJsonTokenizerError e) {
     tok_.err = e;
     return Step::kStop;
@@ -154,14 +165,25 @@ class Machine {
     level_ = &tok_.stack[tok_.depth];
     return Step::kAgain;
   }
+  void ClearBuffer() {
+    pb_.Reset();
+    bufferMayHoldNul_ = false;
+  }
+  // Appends one character, in place while the buffer has room.
   Step Append(char16_t c) {
-    pb_.Append(&c, 1);
+    if (c == u'\0') bufferMayHoldNul_ = true;
+    if (pb_.FBPos + 1 < pb_.FSize) {
+      pb_.FBuf[pb_.FBPos++] = c;
+      pb_.FBuf[pb_.FBPos] = u'\0';
+    } else {
+      pb_.Append(&c, 1);
+    }
     return Step::kConsume;
   }
   // The token text up to its first U+0000.
   std::u16string_view BufferText() const {
-    std::u16string_view text(pb_.FBuf, static_cast<size_t>(pb_.FBPos));
-    return text.substr(0, text.find(u'\0'));
+    const std::u16string_view text(pb_.FBuf, static_cast<size_t>(pb_.FBPos));
+    return bufferMayHoldNul_ ? text.substr(0, text.find(u'\0')) : text;
   }
   bool PathMode() const { return static_cast<bool>(this_); }
   bool ActsHere() const { return argDepth_ == 0; }
@@ -179,12 +201,32 @@ class Machine {
   // Consumes the run of characters that `inRun` accepts after the current
   // one: the current character and the run go into the token buffer in one
   // append, each counted as the main loop would, and the reading position is
-  // left on the run's last character. `inRun` must reject the end marker.
-  template <class InRun>
+  // left on the run's last character. `inRun` must reject the end marker;
+  // `kTabsOrLines` tells whether the run may hold tabs or line feeds.
+  template <bool kTabsOrLines = true, class InRun>
   Step AppendRun(InRun inRun) {
     const char16_t* q = p_ + 1;
-    while (q != limit_ && inRun(*q)) CountChar(*q++);
-    pb_.Append(p_, static_cast<int32_t>(q - p_));
+    bool control = false;
+    if (!limit_) {  // no budget: the end marker stops every run
+      for (; inRun(*q); ++q)
+        if constexpr (kTabsOrLines) control |= *q < u' ';
+    } else {
+      for (; q != limit_ && inRun(*q); ++q)
+        if constexpr (kTabsOrLines) control |= *q < u' ';
+    }
+    if (control) {
+      for (const char16_t* r = p_ + 1; r != q; ++r) CountChar(*r);
+    } else {
+      tok_.col += static_cast<int32_t>(q - p_ - 1);
+    }
+    const int32_t length = static_cast<int32_t>(q - p_);
+    if (length < pb_.FSize - pb_.FBPos) {
+      std::copy(p_, q, pb_.FBuf + pb_.FBPos);
+      pb_.FBPos += length;
+      pb_.FBuf[pb_.FBPos] = u'\0';
+    } else {
+      pb_.Append(p_, length);
+    }
     p_ = q - 1;
     return Step::kConsume;
   }
@@ -206,12 +248,17 @@ class Machine {
   int32_t argDepth_ = 0;
   // The value a completed level hands to the level below it.
   IJsonObject finished_;
+  // Only single characters can bring a U+0000 into the token buffer (an
+  // escape, the end marker); until one does, the buffer's text is whole.
+  // Text carried over from an earlier call is not known.
+  bool bufferMayHoldNul_ = true;
 };
 
-IJsonObject Machine::Run() {
+IJsonObject Machine::Run(bool takeResult) {
   tok_.char_offset = 0;
   tok_.err = teSuccess;
   level_ = &tok_.stack[tok_.depth];
+  bufferMayHoldNul_ = tok_.pb.FBPos > 0;
   for (;;) {
     if (p_ == limit_) {
       const bool complete = tok_.depth == 0 && level_->state == tsEatws &&
@@ -244,16 +291,20 @@ IJsonObject Machine::Run() {
     current->AsMethod()(level_->parent, put_, result);
     return result;
   }
-  return current;
+  return takeResult ? std::move(current) : current;
 }
 
-Step Machine::Handle(char16_t c) {
+inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
   TJsonTokenerSrec& level = Level();
   switch (level.state) {
     case tsEatws:
-      if (IsWhitespace(c)) return Step::kConsume;
+      if (IsWhitespace(c)) {
+        // Indentation comes in runs: pass over the whole run at once.
+        while (p_ + 1 != limit_ && IsWhitespace(p_[1])) CountChar(*++p_);
+        return Step::kConsume;
+      }
       if (c == u'/') {
-        pb_.Reset();
+        ClearBuffer();
         level.state = tsCommentStart;
         return Append(c);
       }
@@ -265,12 +316,12 @@ Step Machine::Handle(char16_t c) {
         case u'"':
         case u'\'':
           tok_.quote_char = c;
-          pb_.Reset();
+          ClearBuffer();
           level.state = tsString;
           return Step::kConsume;
         case u'n':
         case u'N':
-          pb_.Reset();
+          ClearBuffer();
           tok_.st_pos = 0;
           level.state = tsNull;
           return Step::kAgain;
@@ -278,7 +329,7 @@ Step Machine::Handle(char16_t c) {
         case u'T':
         case u'f':
         case u'F':
-          pb_.Reset();
+          ClearBuffer();
           tok_.st_pos = 0;
           level.state = tsBoolean;
           return Step::kAgain;
@@ -297,7 +348,7 @@ Step Machine::Handle(char16_t c) {
         default:
           break;
       }
-      pb_.Reset();
+      ClearBuffer();
       if (c == u'-' || IsDigit(c)) {
         if (IsDigit(c) && tok_.depth == 0 && thisKind_ == stObject && PathMode()) {
           level.current = this_;  // a name step such as "1" on an object
@@ -310,14 +361,10 @@ Step Machine::Handle(char16_t c) {
         return Step::kAgain;
       }
       level.state = tsIdentifier;
-      return Step::kAgain;
+      return PathMode() ? NameStep(c) : BareWord(c);
 
     case tsFinish:
-      if (tok_.depth == 0) return Step::kStop;
-      finished_ = std::move(level.current);
-      tok_.ResetLevel(tok_.depth--);
-      level_ = &tok_.stack[tok_.depth];
-      return Step::kAgain;
+      return Finish();
 
     case tsNull:
     case tsBoolean:
@@ -433,7 +480,7 @@ Step Machine::Handle(char16_t c) {
         SkipTo(tsFinish);
         return Step::kConsume;
       }
-      pb_.Reset();
+      ClearBuffer();
       if (c == u'"' || c == u'\'') {
         tok_.quote_char = c;
         level.state = tsObjectField;
@@ -511,7 +558,7 @@ Step Machine::Handle(char16_t c) {
       } else if (!level.current || !level.current->IsType(kind)) {
         return Fail(error);
       }
-      pb_.Reset();
+      ClearBuffer();
       level.state = property ? tsIdentifier : tsParamValue;
       return Step::kAgain;
     }
@@ -530,13 +577,13 @@ Step Machine::Handle(char16_t c) {
       // leaving no index waiting, which would mean the last element).
       if (!finished_) return Fail(teEvalInt);
       level.obj = std::move(finished_);
-      pb_.Reset();
+      ClearBuffer();
       SkipTo(tsIdentifier);
       return c == u']' ? Step::kConsume : Fail(teEvalArray);
 
     case tsEvalMethod:
       if (!level.current || !level.current->AsMethod()) return Fail(teEvalMethod);
-      pb_.Reset();
+      ClearBuffer();
       level.obj = NewValue(stArray);
       level.state = tsMethodValue;
       return Step::kAgain;
@@ -557,12 +604,12 @@ Step Machine::Handle(char16_t c) {
       finished_.reset();
       if (c == u')') {
         if (level.obj->AsArray()->Length() == 1) level.obj = level.obj->AsArray()->GetO(0);
-        pb_.Reset();
+        ClearBuffer();
         SkipTo(tsIdentifier);
         return Step::kConsume;
       }
       if (c == u',') {
-        pb_.Reset();
+        ClearBuffer();
         SkipTo(tsMethodValue);
         return Step::kConsume;
       }
@@ -573,28 +620,22 @@ Step Machine::Handle(char16_t c) {
 
 // Matches "null", "true" or "false" one character at a time; a word that
 // turns out to be something else is read on as a bare word (or name step).
+// The first character decides which literal it can be, and the characters
+// before the current one have matched it already.
 Step Machine::Literal(char16_t c) {
   TJsonTokenerSrec& level = Level();
-  pb_.Append(&c, 1);
-  const std::u16string_view typed(pb_.FBuf, static_cast<size_t>(pb_.FBPos));
-  auto matches = [&](std::u16string_view literal) {
-    const size_t n = std::min<size_t>(tok_.st_pos + 1, literal.size());
-    return typed.substr(0, n) == literal.substr(0, n);
-  };
-  std::u16string_view literal;
-  if (level.state == tsNull) {
-    if (matches(kNull)) literal = kNull;
-  } else if (matches(kTrue)) {
-    literal = kTrue;
-  } else if (matches(kFalse)) {
-    literal = kFalse;
-  }
-  if (literal.empty()) {
+  Append(c);
+  const char16_t first = pb_.FBuf[0];
+  const std::u16string_view literal = level.state == tsNull         ? kNull
+                                      : first == u't' || first == u'T' ? kTrue
+                                                                       : kFalse;
+  const size_t at = static_cast<size_t>(tok_.st_pos);
+  if (at < literal.size() && c != literal[at]) {
     pb_.FBuf[--pb_.FBPos] = u'\0';
     level.state = tsIdentifier;
     return Step::kAgain;
   }
-  if (static_cast<size_t>(tok_.st_pos) == literal.size()) {
+  if (at == literal.size()) {
     if (IsLiteralContinuation(c) || c > 0xFF) {
       level.state = tsIdentifier;
       ++tok_.st_pos;
@@ -710,7 +751,8 @@ bool Machine::PutIntoParent(const IJsonObject& value) {
 // --- Path mode: name steps -------------------------------------------------
 
 Step Machine::NameStep(char16_t c) {
-  if (!IsDelimiter(c)) return AppendRun([](char16_t d) { return !IsDelimiter(d); });
+  // Tabs and line feeds are delimiters: a name holds neither.
+  if (!IsDelimiter(c)) return AppendRun<false>([](char16_t d) { return !IsDelimiter(d); });
   TJsonTokenerSrec& level = Level();
   level.gparent = std::move(level.parent);
   level.parent = level.current ? level.current : this_;
@@ -754,7 +796,7 @@ Step Machine::ObjectStep(char16_t c, TJsonTableString& table) {
     level.current = table.GetO(name);
   }
   level.state = tsFinish;
-  return Step::kAgain;
+  return Finish();
 }
 
 Step Machine::ArrayStep(char16_t c, TJsonArray& array) {
@@ -853,9 +895,12 @@ Step Machine::MethodStep(char16_t c, TJsonMethod method) {
 // --- Tokenizer --------------------------------------------------------------
 
 // Only level 0 is reset here; deeper levels are reset as they are pushed.
-TJsonTokenizer::TJsonTokenizer() { Reset(); }
+TJsonTokenizer::TJsonTokenizer() {
+  stack[0];  // constructed in its reset state
+}
 
-TJsonTokenizer::~TJsonTokenizer() { Reset(); }
+// The levels release what they hold as the stack is destroyed.
+TJsonTokenizer::~TJsonTokenizer() = default;
 
 void TJsonTokenizer::Reset() {
   for (int32_t d = depth; d >= 0; --d) ResetLevel(d);
@@ -880,14 +925,14 @@ IJsonObject TJsonObject::ParseEx(TJsonTokenizer& tok, const char16_t* str, int32
                                  bool strict, const IJsonObject& This,
                                  TJsonFindOptions options, const IJsonObject& put,
                                  TJsonType dt) {
-  return Machine(tok, str, len, strict, This, options, put, dt).Run();
+  return Machine(tok, str, len, strict, This, options, put, dt).Run(false);
 }
 
 IJsonObject TJsonObject::ParseString(TJsonText s, bool strict, bool partial,
                                      const IJsonObject& This, TJsonFindOptions options,
                                      const IJsonObject& put, TJsonType dt) {
   TJsonTokenizer tok;
-  IJsonObject result = ParseEx(tok, s.c_str(), -1, strict, This, options, put, dt);
+  IJsonObject result = Machine(tok, s.c_str(), -1, strict, This, options, put, dt).Run(true);
   if (tok.err != teSuccess) return nullptr;
   if (!partial && s.c_str()[tok.char_offset] != u'\0') return nullptr;
   return result;
