@@ -207,7 +207,7 @@ class TJsonValueWriter {
     bool first = true;
     // The length is read again for every element.
     for (int32_t i = 0; i < array.Length(); ++i) {
-      Prefetch(array.Item(i + 4));
+      PrefetchElements(array, i);
       const TJsonObject* element = array.Item(i);
       if (LeftOut(element)) continue;
       if (!first) Append(u",", 1);
@@ -216,6 +216,26 @@ class TJsonValueWriter {
     }
     if (indent_) AdjustIndent(level, -1, false);
     Append(u"]", 1);
+  }
+
+  // Elements are far apart in memory, and a container element reaches its
+  // own members or elements through two more blocks: ask early for the
+  // element values, later for the containers of those, and nearer still for
+  // what those containers hold first (the root member, or the first elements
+  // of coordinate pairs and the like).
+  static void PrefetchElements(const TJsonArray& array, int32_t i) noexcept {
+    Prefetch(array.Item(i + 8));
+    if (const TJsonObject* ahead = array.Item(i + 4)) {
+      if (ahead->FDataType == stArray) Prefetch(ahead->FO.c_array);
+      if (ahead->FDataType == stObject) Prefetch(ahead->FO.c_object);
+    }
+    if (const TJsonObject* near = array.Item(i + 2)) {
+      if (near->FDataType == stArray) {
+        Prefetch(near->FO.c_array->Item(0));
+        Prefetch(near->FO.c_array->Item(1));
+      }
+      if (near->FDataType == stObject) Prefetch(near->FO.c_object->Root());
+    }
   }
 
   // Moves the indentation level by `step` and, when asked, starts a new line
