@@ -77,6 +77,10 @@ void Run(benchmark::State& state, const std::string& file, const std::string& li
     state.SkipWithError(("no " + FilePath(file).string()).c_str());
     return;
   }
+  if (!input->ours || input->rapid.HasParseError()) {
+    state.SkipWithError(("unreadable " + FilePath(file).string()).c_str());
+    return;
+  }
   // Processor time, as the benchmark's own CPU column: the machine is shared.
   const std::clock_t start = std::clock();
   for (auto _ : state) benchmark::DoNotOptimize(write(*input));
