@@ -300,7 +300,19 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
     case tsEatws:
       if (IsWhitespace(c)) {
         // Indentation comes in runs: pass over the whole run at once.
-        while (p_ + 1 != limit_ && IsWhitespace(p_[1])) CountChar(*++p_);
+        const char16_t* q = p_ + 1;
+        int32_t line = tok_.line, col = tok_.col;
+        for (; q != limit_ && IsWhitespace(*q); ++q) {
+          if (*q == u'\n') {
+            ++line;
+            col = 0;
+          } else {
+            col += *q == u'\t' ? 4 : 1;
+          }
+        }
+        tok_.line = line;
+        tok_.col = col;
+        p_ = q - 1;
         return Step::kConsume;
       }
       if (c == u'/') {
@@ -697,22 +709,28 @@ Step Machine::Number(char16_t c) {
     return Complete(NumberValue());
   }
   // Each character updates the flags; the run goes into the buffer at once.
-  const char16_t* first = p_;
+  // A number holds no tab or line feed: each character adds 1 to `col`.
+  const char16_t* const first = p_;
+  const char16_t* last = p_;
+  int32_t isDouble = tok_.is_double, floatcount = tok_.floatcount;
   for (;;) {
     if (c == u'.') {
-      tok_.is_double = 1;
-      tok_.floatcount = 0;
+      isDouble = 1;
+      floatcount = 0;
     } else if (c == u'E' || c == u'e') {
-      tok_.is_double = 1;
-      tok_.floatcount = -1;
-    } else if (IsDigit(c) && tok_.is_double == 1 && tok_.floatcount >= 0) {
-      if (++tok_.floatcount > 4) tok_.floatcount = -1;
+      isDouble = 1;
+      floatcount = -1;
+    } else if (IsDigit(c) && isDouble == 1 && floatcount >= 0) {
+      if (++floatcount > 4) floatcount = -1;
     }
-    if (p_ + 1 == limit_ || !IsNumberChar(p_[1])) break;
-    c = *++p_;
-    CountChar(c);
+    if (last + 1 == limit_ || !IsNumberChar(last[1])) break;
+    c = *++last;
   }
-  pb_.Append(first, static_cast<int32_t>(p_ - first + 1));
+  tok_.is_double = isDouble;
+  tok_.floatcount = floatcount;
+  tok_.col += static_cast<int32_t>(last - first);
+  p_ = last;
+  pb_.Append(first, static_cast<int32_t>(last - first + 1));
   return Step::kConsume;
 }
 
