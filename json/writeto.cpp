@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <typeinfo>
 
 #include "jsonobject.h"
@@ -80,6 +81,23 @@ void Prefetch(const void* address) noexcept {
 #endif
 }
 
+// Writes `text` up to `end` with its escapes to `to`, which has room for six
+// characters per unit; returns the end of what it wrote.
+template <bool Full>
+char16_t* EscapeInto(const char16_t* text, const char16_t* end, char16_t* to) noexcept {
+  for (; text != end; ++text) {
+    const char16_t code = EscapeCode<Full>(*text);
+    if (code == 0)
+      *to++ = *text;
+    else
+      to += WriteEscape(*text, code, to);
+  }
+  return to;
+}
+
+// Texts up to this length go into the text buffer in one piece.
+constexpr size_t kPiece = 4096;
+
 // A member or element is left out when it is a method or is being written
 // further up the tree (a back-reference of a cycle).
 bool LeftOut(const TJsonObject* value) noexcept {
@@ -135,9 +153,10 @@ class TJsonValueWriter {
         Number(json_internal::FormatCurrency, value.FO.c_currency);
         break;
       case stString:
-        if (!notShanyin) Append(u"\"", 1);
-        Text(value.FOString.data(), value.FOString.size());
-        if (!notShanyin) Append(u"\"", 1);
+        if (notShanyin)
+          Text(value.FOString.data(), value.FOString.size());
+        else
+          Quoted(value.FOString.data(), value.FOString.size(), u"\"");
         break;
       case stObject:
         Members(*value.FO.c_object, level);
@@ -186,12 +205,7 @@ class TJsonValueWriter {
       if (!first) Append(u",", 1);
       first = false;
       if (indent_) AdjustIndent(level, 0, true);
-      Append(u"\"", 1);
-      Text(entry->FName.data(), entry->FName.size());
-      if (indent_)
-        Append(u"\": ", 3);
-      else
-        Append(u"\":", 2);
+      Quoted(entry->FName.data(), entry->FName.size(), indent_ ? u"\": " : u"\":");
       Child(entry->FPtr, level);
     }
     if (entry->FGt && deeper) MemberTree(entry->FGt, depth + 1, level, first);
@@ -257,6 +271,25 @@ class TJsonValueWriter {
     }
   }
 
+  // A quotation mark, the text with its escapes, then `closing`: the closing
+  // quotation mark and what follows it (`"`, `":` or `": `). Into the buffer
+  // a text that is not too long goes in one piece.
+  void Quoted(const char16_t* text, size_t length, std::u16string_view closing) {
+    if (buffer_ && length <= kPiece) {
+      char16_t* const start = Room(static_cast<int32_t>(6 * length + 1 + closing.size()));
+      char16_t* to = start;
+      *to++ = u'"';
+      to = escape_ ? EscapeInto<true>(text, text + length, to)
+                   : EscapeInto<false>(text, text + length, to);
+      to = std::copy(closing.begin(), closing.end(), to);
+      Commit(static_cast<int32_t>(to - start));
+      return;
+    }
+    Append(u"\"", 1);
+    Text(text, length);
+    Append(closing.data(), static_cast<int32_t>(closing.size()));
+  }
+
   void Text(const char16_t* text, size_t length) {
     if (escape_)
       Escaped<true>(text, length);
@@ -271,19 +304,11 @@ class TJsonValueWriter {
   void Escaped(const char16_t* text, size_t length) {
     const char16_t* const end = text + length;
     if (buffer_) {
-      constexpr size_t kPiece = 4096;
       while (text != end) {
         const char16_t* const pieceEnd = text + std::min(kPiece, static_cast<size_t>(end - text));
         char16_t* const start = Room(6 * static_cast<int32_t>(pieceEnd - text));
-        char16_t* to = start;
-        for (; text != pieceEnd; ++text) {
-          const char16_t code = EscapeCode<Full>(*text);
-          if (code == 0)
-            *to++ = *text;
-          else
-            to += WriteEscape(*text, code, to);
-        }
-        Commit(static_cast<int32_t>(to - start));
+        Commit(static_cast<int32_t>(EscapeInto<Full>(text, pieceEnd, start) - start));
+        text = pieceEnd;
       }
       return;
     }
