@@ -1,0 +1,69 @@
+// Converter fuzz target: the input is pasted text, optionally followed by
+// U+001E and a site. Both conversions run with a fixed clock under one of the
+// code pages 1252, 936 and UTF-8, chosen by the input's last byte (running all
+// three on every input would triple the cost of each run for little gain);
+// their output always reads back as a JSON array of complete cookie records
+// (or is the list conversion's rejection message).
+#include <array>
+#include <memory>
+
+#include "ansicodepage.h"
+#include "cookieheader.h"
+#include "cookielist.h"
+#include "cookierecord.h"
+#include "fuzz_input.h"
+#include "text.h"
+
+namespace {
+
+using fuzz::Printable;
+
+const FixedClock kClock(LocalDateTime{2024, 2, 29, 10, 20, 30, 789});
+constexpr int64_t kExpiry = 1740738030;  // 2025-02-28 10:20:30
+
+void CheckRecords(const std::u16string& out, const std::u16string* domain, const std::string& where) {
+  const IJsonObject back = TJsonObject::ParseString(out, true, false);
+  FUZZ_CHECK(back && back->IsType(stArray), where);
+  FUZZ_CHECK(fuzz::Written(back) == out, where);
+  TJsonArray& records = *back->AsArray();
+  for (int32_t i = 0; i < records.Length(); ++i) {
+    const IJsonObject record = records.GetO(i);
+    FUZZ_CHECK(record && record->IsType(stObject) && record->AsObject()->count() == 11, where);
+    TJsonTableString& m = *record->AsObject();
+    for (const char16_t* flag : {u"hostOnly", u"httpOnly", u"secure", u"session"})
+      FUZZ_CHECK(m.GetO(flag) && m.GetO(flag)->IsType(stBoolean) && !m.GetB(flag), where);
+    FUZZ_CHECK(m.GetS(u"sameSite") == u"no_restriction", where);
+    FUZZ_CHECK(m.GetO(u"source_scheme")->IsType(stInt) && m.GetI(u"source_scheme") == 2, where);
+    FUZZ_CHECK(m.GetO(u"expirationDate")->IsType(stInt) && m.GetI(u"expirationDate") == kExpiry,
+               where);
+    for (const char16_t* text : {u"domain", u"path", u"name", u"value"})
+      FUZZ_CHECK(m.GetO(text) && m.GetO(text)->IsType(stString), where);
+    if (domain) {  // the header conversion: one domain, names never empty
+      FUZZ_CHECK(m.GetS(u"domain") == *domain, where);
+      FUZZ_CHECK(!m.GetS(u"name").empty(), where);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::array<std::unique_ptr<CodePage>, 3> pages = {
+      OpenCodePage(1252), OpenCodePage(936), OpenCodePage(kUtf8CodePage)};
+  const auto parts = fuzz::SplitParts(fuzz::Utf16FromUtf8(data, size), 2);
+  const std::u16string& text = parts[0];
+  const std::u16string& site = parts[1];
+  const size_t p = size ? data[size - 1] % pages.size() : 0;
+  const CodePage& page = *pages[p];
+  const std::string where = "code page #" + std::to_string(p) + ", text " + Printable(text) +
+                            ", site " + Printable(site);
+
+  const std::u16string domain = SiteDomain(page.Filter(Trim(site)));
+  const std::u16string header = ConvertCookieHeader(text, site, kClock, page);
+  CheckRecords(header, &domain, where + "\nheader conversion: " + Printable(header));
+
+  const std::u16string list = ConvertCookieList(text, kClock, page);
+  if (list != kNotJsonMessage)
+    CheckRecords(list, nullptr, where + "\nlist conversion: " + Printable(list));
+  return 0;
+}

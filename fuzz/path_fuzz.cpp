@@ -1,0 +1,82 @@
+// Path fuzz target: the input is a document, a path and a value, separated by
+// U+001E. Every member operation, and the reader in path mode with every set
+// of find options, runs on its own copy of the document; none may crash,
+// hang or leak, and the document must still write afterwards. Members named
+// "sum" and "me" become method values, so that call steps reach a callback.
+#include <bit>
+
+#include "fuzz_input.h"
+
+namespace {
+
+void Sum(const IJsonObject&, const IJsonObject& Params, IJsonObject& Result) {
+  int64_t total = 0;
+  if (Params && Params->AsArray()) {
+    for (int32_t i = 0; i < Params->AsArray()->Length(); ++i) total += Params->AsArray()->GetI(i);
+  } else if (Params) {
+    total = Params->AsInteger();
+  }
+  Result = IJsonObject(new TJsonObject(total));
+}
+
+void Me(const IJsonObject& This, const IJsonObject&, IJsonObject& Result) { Result = This; }
+
+IJsonObject Document(const std::u16string& text) {
+  IJsonObject doc = JsonFromText(text);
+  if (!doc) doc = JsonFromText(u"{}");
+  if (doc->IsType(stObject)) {
+    if (doc->AsObject()->Exists(u"sum")) doc->AsObject()->PutM(u"sum", Sum);
+    if (doc->AsObject()->Exists(u"me")) doc->AsObject()->PutM(u"me", Me);
+  }
+  return doc;
+}
+
+// A put at index n grows an array to n + 1 slots, as asked; paths with
+// numbers of five digits or more would only measure memory.
+bool HasLargeNumber(const std::u16string& path) {
+  int digits = 0;
+  for (char16_t c : path) {
+    digits = c >= u'0' && c <= u'9' ? digits + 1 : 0;
+    if (digits >= 5) return true;
+  }
+  return false;
+}
+
+// TJsonFindOptions holds its members as bits 0 to 3 of one 32-bit word.
+TJsonFindOptions OptionsFromMask(uint32_t mask) { return std::bit_cast<TJsonFindOptions>(mask); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto parts = fuzz::SplitParts(fuzz::Utf16FromUtf8(data, size), 3);
+  const IJsonObject original = Document(parts[0]);
+  const std::u16string& path = parts[1];
+  if (HasLargeNumber(path)) return 0;
+  const IJsonObject value = JsonFromText(parts[2]);
+
+  // How the reader is driven in path mode, taken from the last byte.
+  const uint8_t mode = size ? data[size - 1] : 0;
+  const bool strict = mode & 1, partial = mode & 2;
+  const TJsonType dt = static_cast<TJsonType>((mode >> 2) % (stMethod + 1));
+
+  auto onCopy = [&](auto&& operation) {
+    const IJsonObject doc = original->Clone();
+    operation(*doc);
+    doc->AsJSon(false, true, false);
+  };
+  onCopy([&](TJsonObject& doc) { doc.GetO(path); });
+  onCopy([&](TJsonObject& doc) { doc.GetN(path); });
+  onCopy([&](TJsonObject& doc) { doc.PutO(path, value); });
+  onCopy([&](TJsonObject& doc) { doc.PutS(path, parts[2]); });
+  onCopy([&](TJsonObject& doc) { doc.PutN(path, value); });
+  onCopy([&](TJsonObject& doc) { doc.Delete(path); });
+  onCopy([&](TJsonObject& doc) { doc.ForcePath(path, dt); });
+  onCopy([&](TJsonObject& doc) { doc.call(path, value); });
+  for (uint32_t mask = 0; mask < 16; ++mask) {
+    onCopy([&](TJsonObject& doc) {
+      TJsonObject::ParseString(path, strict, partial, IJsonObject(&doc), OptionsFromMask(mask),
+                               value, dt);
+    });
+  }
+  return 0;
+}
