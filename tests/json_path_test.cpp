@@ -20,6 +20,8 @@ std::string Written(const IJsonObject& value) {
   return value ? Ascii(value->AsJSon(false, true, false)) : "nil";
 }
 
+// The methods of the test documents: the sum of the arguments, This itself,
+// and nothing at all.
 void Sum(const IJsonObject&, const IJsonObject& Params, IJsonObject& Result) {
   int64_t total = 0;
   if (Params && Params->AsArray()) {
@@ -32,12 +34,17 @@ void Sum(const IJsonObject&, const IJsonObject& Params, IJsonObject& Result) {
 
 void Me(const IJsonObject& This, const IJsonObject&, IJsonObject& Result) { Result = This; }
 
-// A test document: the members named "sum" and "me" become those methods.
+void None(const IJsonObject&, const IJsonObject&, IJsonObject&) {}
+
+// A test document from JSON text: the members named "sum", "me" and "none"
+// become those methods, and the text "<sum>" is the method value itself.
 IJsonObject Document(const std::u16string& text) {
+  if (text == u"<sum>") return IJsonObject(new TJsonObject(Sum));
   const IJsonObject doc = JsonFromText(text);
-  for (const char16_t* method : {u"sum", u"me"})
-    if (doc && doc->IsType(stObject) && doc->AsObject()->Exists(method))
-      doc->PutM(method, method[0] == u's' ? Sum : Me);
+  const std::pair<const char16_t*, TJsonMethod> methods[] = {
+      {u"sum", Sum}, {u"me", Me}, {u"none", None}};
+  for (const auto& [name, method] : methods)
+    if (doc && doc->IsType(stObject) && doc->AsObject()->Exists(name)) doc->PutM(name, method);
   return doc;
 }
 
@@ -51,6 +58,7 @@ enum Op {
   kDelete,      // Delete(path)
   kForceArray,  // ForcePath(path, stArray)
   kCall,        // call(path, value read from arg)
+  kGetA,        // GetA(path), as the array's length or nil
 };
 
 // Nested index steps on {"a":[0]}: a[a[...a[0]...]].
@@ -86,6 +94,10 @@ std::optional<IJsonObject> Apply(TJsonObject& self, const PathCase& c) {
     case kDelete: return self.Delete(path);
     case kForceArray: return self.ForcePath(path, stArray);
     case kCall: return self.call(path, JsonFromText(c.arg));
+    case kGetA: {
+      const TJsonArray* array = self.GetA(path);
+      return array ? IJsonObject(new TJsonObject(int64_t{array->Length()})) : nullptr;
+    }
   }
   return std::nullopt;
 }
@@ -151,6 +163,11 @@ TEST(JsonPath, OperationsOnDocuments) {
       {u"{}", kPutAndTell, u"a", u"x", R"("x")", u"{\"a\":\"x\"}"},
       {u"{\"a\":1}", kGet, u"a b", u"", "1", nullptr},
       {u"{}", kForceArray, u"x", u"", "[]", u"{\"x\":[]}"},
+      {u"{\"a\":[5,6]}", kGetA, u"a", u"", "2", nullptr},
+      {u"{\"a\":[5,6]}", kGetA, u"[1,2,3]", u"", "nil", nullptr},  // would not outlive the call
+      // On an array a name before '.' runs on into the next name.
+      {u"[{\"ab\":1}]", kGet, u"a.b", u"", "1", nullptr},
+      {u"[]", kPutS, u"a.b", u"x", nullptr, u"[{\"ab\":\"x\"}]"},
       {u"{\"x\":1}", kForceArray, u"x", u"", "1", nullptr},
       // Calls of method values (members "sum" and "me"; methods are not written).
       {u"{\"sum\":0}", kGet, u"sum(1)", u"", "1", nullptr},
@@ -162,6 +179,11 @@ TEST(JsonPath, OperationsOnDocuments) {
       {u"{\"sum\":0}", kGet, u"sum(1", u"", "nil", nullptr},
       {u"{\"sum\":0}", kGet, u"nope(1)", u"", "nil", nullptr},
       {u"{\"sum\":0}", kPutAndTell, u"sum(1,2)", u"x", "nil", nullptr},
+      // '(' on a method value itself is skipped as in JSON text: "(1)" reads 1.
+      {u"<sum>", kGet, u"(1)", u"", "1", nullptr},
+      // A call that yields nothing has no place for an array made by '['.
+      {u"{\"none\":0}", kPutS, u"none()[0]", u"x", nullptr, nullptr},
+      {u"{\"none\":0}", kGet, u"none()", u"", "nil", nullptr},
       // Several arguments leave the put acting again after the call.
       {u"{\"a\":[5,6],\"sum\":0}", kPutS, u"a[sum(1,0)]", u"x", nullptr, u"{\"a\":[5,\"x\"]}"},
       // Index steps nest up to the reader's 32 levels.
