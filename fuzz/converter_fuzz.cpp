@@ -5,6 +5,7 @@
 // their output always reads back as a JSON array of complete cookie records
 // (or is the list conversion's rejection message).
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "ansicodepage.h"
@@ -21,26 +22,28 @@ using fuzz::Printable;
 const FixedClock kClock(LocalDateTime{2024, 2, 29, 10, 20, 30, 789});
 constexpr int64_t kExpiry = 1740738030;  // 2025-02-28 10:20:30
 
-void CheckRecords(const std::u16string& out, const std::u16string* domain, const std::string& where) {
+// `where` describes the case; it is only built when a check fails.
+void CheckRecords(const std::u16string& out, const std::u16string* domain,
+                  const std::function<std::string()>& where) {
   const IJsonObject back = TJsonObject::ParseString(out, true, false);
-  FUZZ_CHECK(back && back->IsType(stArray), where);
-  FUZZ_CHECK(fuzz::Written(back) == out, where);
+  FUZZ_CHECK(back && back->IsType(stArray), where());
+  FUZZ_CHECK(fuzz::Written(back) == out, where());
   TJsonArray& records = *back->AsArray();
   for (int32_t i = 0; i < records.Length(); ++i) {
     const IJsonObject record = records.GetO(i);
-    FUZZ_CHECK(record && record->IsType(stObject) && record->AsObject()->count() == 11, where);
+    FUZZ_CHECK(record && record->IsType(stObject) && record->AsObject()->count() == 11, where());
     TJsonTableString& m = *record->AsObject();
     for (const char16_t* flag : {u"hostOnly", u"httpOnly", u"secure", u"session"})
-      FUZZ_CHECK(m.GetO(flag) && m.GetO(flag)->IsType(stBoolean) && !m.GetB(flag), where);
-    FUZZ_CHECK(m.GetS(u"sameSite") == u"no_restriction", where);
-    FUZZ_CHECK(m.GetO(u"source_scheme")->IsType(stInt) && m.GetI(u"source_scheme") == 2, where);
+      FUZZ_CHECK(m.GetO(flag) && m.GetO(flag)->IsType(stBoolean) && !m.GetB(flag), where());
+    FUZZ_CHECK(m.GetS(u"sameSite") == u"no_restriction", where());
+    FUZZ_CHECK(m.GetO(u"source_scheme")->IsType(stInt) && m.GetI(u"source_scheme") == 2, where());
     FUZZ_CHECK(m.GetO(u"expirationDate")->IsType(stInt) && m.GetI(u"expirationDate") == kExpiry,
-               where);
+               where());
     for (const char16_t* text : {u"domain", u"path", u"name", u"value"})
-      FUZZ_CHECK(m.GetO(text) && m.GetO(text)->IsType(stString), where);
+      FUZZ_CHECK(m.GetO(text) && m.GetO(text)->IsType(stString), where());
     if (domain) {  // the header conversion: one domain, names never empty
-      FUZZ_CHECK(m.GetS(u"domain") == *domain, where);
-      FUZZ_CHECK(!m.GetS(u"name").empty(), where);
+      FUZZ_CHECK(m.GetS(u"domain") == *domain, where());
+      FUZZ_CHECK(!m.GetS(u"name").empty(), where());
     }
   }
 }
@@ -55,15 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string& site = parts[1];
   const size_t p = size ? data[size - 1] % pages.size() : 0;
   const CodePage& page = *pages[p];
-  const std::string where = "code page #" + std::to_string(p) + ", text " + Printable(text) +
-                            ", site " + Printable(site);
+  auto where = [&](const char* conversion, const std::u16string& out) {
+    return [&, conversion] {
+      return "code page #" + std::to_string(p) + ", text " + Printable(text) + ", site " +
+             Printable(site) + "\n" + conversion + " conversion: " + Printable(out);
+    };
+  };
 
   const std::u16string domain = SiteDomain(page.Filter(Trim(site)));
   const std::u16string header = ConvertCookieHeader(text, site, kClock, page);
-  CheckRecords(header, &domain, where + "\nheader conversion: " + Printable(header));
+  CheckRecords(header, &domain, where("header", header));
 
   const std::u16string list = ConvertCookieList(text, kClock, page);
   if (list != kNotJsonMessage)
-    CheckRecords(list, nullptr, where + "\nlist conversion: " + Printable(list));
+    CheckRecords(list, nullptr, where("list", list));
   return 0;
 }

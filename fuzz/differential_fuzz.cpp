@@ -51,21 +51,21 @@ bool Close(long double a, long double b) {
 void Compare(const RapidValue& r, const IJsonObject& ours, const std::string& path) {
   FUZZ_CHECK(ours, "missing value at " + path);
   const TJsonType kind = ours->DataType();
-  const std::string where = "at " + path + ": ours " + Printable(fuzz::Written(ours));
+  auto where = [&] { return "at " + path + ": ours " + Printable(fuzz::Written(ours)); };
   switch (r.GetType()) {
-    case rapidjson::kNullType: FUZZ_CHECK(kind == stNull, where); break;
+    case rapidjson::kNullType: FUZZ_CHECK(kind == stNull, where()); break;
     case rapidjson::kFalseType:
     case rapidjson::kTrueType:
-      FUZZ_CHECK(kind == stBoolean && ours->AsBoolean() == r.GetBool(), where);
+      FUZZ_CHECK(kind == stBoolean && ours->AsBoolean() == r.GetBool(), where());
       break;
     case rapidjson::kStringType:
       FUZZ_CHECK(kind == stString &&
                      ours->AsString() == std::u16string(r.GetString(), r.GetStringLength()),
-                 where);
+                 where());
       break;
     case rapidjson::kNumberType:
       if (kind == stInt) {
-        FUZZ_CHECK(ours->AsInteger() == Saturated(r, 1), where);
+        FUZZ_CHECK(ours->AsInteger() == Saturated(r, 1), where());
       } else if (kind == stCurrency) {
         // Exact below 2^50 ten-thousandths, where the double still holds the
         // amount to well under half a unit.
@@ -74,29 +74,29 @@ void Compare(const RapidValue& r, const IJsonObject& ours, const std::string& pa
         const bool near = std::fabs(r.GetDouble()) < 0x1p50 / 10000
                               ? got == expected
                               : Close(static_cast<long double>(got), expected);
-        FUZZ_CHECK(near, where + " (scaled " + std::to_string(got) + ", expected " +
+        FUZZ_CHECK(near, where() + " (scaled " + std::to_string(got) + ", expected " +
                              std::to_string(expected) + ")");
       } else {
         FUZZ_CHECK(kind == stDouble && Close(ours->AsDouble(), r.GetDouble()),
-                   where + " vs " + std::to_string(r.GetDouble()));
+                   where() + " vs " + std::to_string(r.GetDouble()));
       }
       break;
     case rapidjson::kArrayType: {
       FUZZ_CHECK(kind == stArray && ours->AsArray()->Length() == static_cast<int32_t>(r.Size()),
-                 where);
+                 where());
       for (rapidjson::SizeType i = 0; i < r.Size(); ++i)
         Compare(r[i], ours->AsArray()->GetO(static_cast<int32_t>(i)),
                 path + "[" + std::to_string(i) + "]");
       break;
     }
     case rapidjson::kObjectType: {
-      FUZZ_CHECK(kind == stObject, where);
+      FUZZ_CHECK(kind == stObject, where());
       std::map<std::u16string, const RapidValue*> members;
       for (const auto& m : r.GetObject()) {
         const std::u16string name(m.name.GetString(), m.name.GetStringLength());
         members[name.substr(0, name.find(u'\0'))] = &m.value;  // the last one stays
       }
-      FUZZ_CHECK(ours->AsObject()->count() == static_cast<int32_t>(members.size()), where);
+      FUZZ_CHECK(ours->AsObject()->count() == static_cast<int32_t>(members.size()), where());
       for (const auto& [name, value] : members)
         Compare(*value, ours->AsObject()->GetO(name), path + "." + Printable(name));
       break;
@@ -114,13 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TJsonTokenizer tok;
   const IJsonObject ours = TJsonObject::ParseEx(tok, text.c_str(), -1, true);
-  const std::string where = "text: " + Printable(text) + "\nerr " + std::to_string(tok.err);
+  auto where = [&] { return "text: " + Printable(text) + "\nerr " + std::to_string(tok.err); };
   if (DeepestLevel(rapid) > kMaxDepth) {
-    FUZZ_CHECK(tok.err == teDepth, where);
+    FUZZ_CHECK(tok.err == teDepth, where());
     return 0;
   }
-  FUZZ_CHECK(tok.err == teSuccess, where);
-  FUZZ_CHECK(TJsonObject::ParseString(text, true, false), where);  // nothing but JSON follows
+  FUZZ_CHECK(tok.err == teSuccess, where());
+  FUZZ_CHECK(TJsonObject::ParseString(text, true, false), where());  // nothing but JSON follows
   Compare(rapid, ours, "");
   return 0;
 }

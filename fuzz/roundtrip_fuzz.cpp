@@ -16,16 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool escape : {false, true}) {
       for (bool notShanyin : {false, true}) {
         const std::u16string out = value->AsJSon(indent, escape, notShanyin);
-        const std::string where = "layout " + std::to_string(indent) + std::to_string(escape) +
-                                  std::to_string(notShanyin) + " of " + Printable(text) +
-                                  "\nwritten: " + Printable(out);
+        auto where = [&] {
+          return "layout " + std::to_string(indent) + std::to_string(escape) +
+                 std::to_string(notShanyin) + " of " + Printable(text) +
+                 "\nwritten: " + Printable(out);
+        };
         if (!notShanyin)
-          FUZZ_CHECK(value->CalcSize(indent, escape) == static_cast<int32_t>(out.size()), where);
+          FUZZ_CHECK(value->CalcSize(indent, escape) == static_cast<int32_t>(out.size()), where());
         if (!escape || notShanyin) continue;
         const IJsonObject back = TJsonObject::ParseString(out, true, false);
-        FUZZ_CHECK(back, where);
+        FUZZ_CHECK(back, where());
         FUZZ_CHECK(Written(back) == compact,
-                   where + "\nfirst: " + Printable(compact) + "\nagain: " + Printable(Written(back)));
+                   where() + "\nfirst: " + Printable(compact) + "\nagain: " + Printable(Written(back)));
       }
     }
   }

@@ -17,9 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int reports = 0;
   const bool valid = value->Validate(parts[1], parts[2], Count, &reports);
-  const std::string where = "value " + fuzz::Printable(parts[0]) + "\nrules " +
-                            fuzz::Printable(parts[1]) + "\ndefs " + fuzz::Printable(parts[2]);
-  FUZZ_CHECK(valid == (reports == 0), where + "\nreports " + std::to_string(reports));
-  FUZZ_CHECK(value->Validate(parts[1], parts[2]) == valid, where);
+  auto where = [&] {
+    return "value " + fuzz::Printable(parts[0]) + "\nrules " + fuzz::Printable(parts[1]) +
+           "\ndefs " + fuzz::Printable(parts[2]) + "\nreports " + std::to_string(reports);
+  };
+  FUZZ_CHECK(valid == (reports == 0), where());
+  FUZZ_CHECK(value->Validate(parts[1], parts[2]) == valid, where());
   return 0;
 }
