@@ -1,6 +1,7 @@
 // Path fuzz target: the input is a document, a path and a value, separated by
 // U+001E. Every member operation, and the reader in path mode with every set
-// of find options, runs on its own copy of the document; none may crash,
+// of find options, runs on the document in turn, each on what the earlier
+// ones left (one copy instead of one each keeps a run cheap); none may crash,
 // hang or leak, and the document must still write afterwards. Members named
 // "sum" and "me" become method values, so that call steps reach a callback.
 #include <bit>
@@ -49,34 +50,30 @@ TJsonFindOptions OptionsFromMask(uint32_t mask) { return std::bit_cast<TJsonFind
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parts = fuzz::SplitParts(fuzz::Utf16FromUtf8(data, size), 3);
-  const IJsonObject original = Document(parts[0]);
   const std::u16string& path = parts[1];
   if (HasLargeNumber(path)) return 0;
   const IJsonObject value = JsonFromText(parts[2]);
+  // Each put gets its own copy: putting one value twice could make it hold
+  // itself, a cycle only Clear(true) breaks.
+  auto copy = [&] { return value ? value->Clone() : value; };
 
   // How the reader is driven in path mode, taken from the last byte.
   const uint8_t mode = size ? data[size - 1] : 0;
   const bool strict = mode & 1, partial = mode & 2;
   const TJsonType dt = static_cast<TJsonType>((mode >> 2) % (stMethod + 1));
 
-  auto onCopy = [&](auto&& operation) {
-    const IJsonObject doc = original->Clone();
-    operation(*doc);
-    doc->AsJSon(false, true, false);
-  };
-  onCopy([&](TJsonObject& doc) { doc.GetO(path); });
-  onCopy([&](TJsonObject& doc) { doc.GetN(path); });
-  onCopy([&](TJsonObject& doc) { doc.PutO(path, value); });
-  onCopy([&](TJsonObject& doc) { doc.PutS(path, parts[2]); });
-  onCopy([&](TJsonObject& doc) { doc.PutN(path, value); });
-  onCopy([&](TJsonObject& doc) { doc.Delete(path); });
-  onCopy([&](TJsonObject& doc) { doc.ForcePath(path, dt); });
-  onCopy([&](TJsonObject& doc) { doc.call(path, value); });
-  for (uint32_t mask = 0; mask < 16; ++mask) {
-    onCopy([&](TJsonObject& doc) {
-      TJsonObject::ParseString(path, strict, partial, IJsonObject(&doc), OptionsFromMask(mask),
-                               value, dt);
-    });
-  }
+  const IJsonObject document = Document(parts[0]);
+  TJsonObject& doc = *document;
+  doc.GetO(path);
+  doc.GetN(path);
+  doc.PutO(path, copy());
+  doc.PutS(path, parts[2]);
+  doc.PutN(path, copy());
+  doc.Delete(path);
+  doc.ForcePath(path, dt);
+  doc.call(path, value);
+  for (uint32_t mask = 0; mask < 16; ++mask)
+    TJsonObject::ParseString(path, strict, partial, document, OptionsFromMask(mask), copy(), dt);
+  doc.AsJSon(false, true, false);
   return 0;
 }
