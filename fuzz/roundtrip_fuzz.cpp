@@ -1,7 +1,7 @@
 // Round-trip fuzz target: whatever the lenient reader makes of the input is
 // written in all eight layouts; the escaped texts are strict JSON that reads
-// back to a tree writing the same compact text, and CalcSize counts exactly
-// what AsJSon writes.
+// back to a tree writing the same compact text, CalcSize counts exactly what
+// AsJSon writes, and a clone writes the same text.
 #include "fuzz_input.h"
 
 using fuzz::Printable;
@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const IJsonObject value = JsonFromText(text);
   if (!value) return 0;
   const std::u16string compact = Written(value);
+  FUZZ_CHECK(Written(value->Clone()) == compact, "clone of " + Printable(text));
   for (bool indent : {false, true}) {
     for (bool escape : {false, true}) {
       for (bool notShanyin : {false, true}) {
