@@ -5,13 +5,19 @@
 #include "Unit1.h"
 #include "ansicodepage.h"
 #include "localclock.h"
+#ifdef _WIN32
+#include "registrysitestore.h"
+using UserSiteStore = RegistrySiteStore;
+#else
 #include "settingssitestore.h"
+using UserSiteStore = SettingsSiteStore;
+#endif
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   app.setWindowIcon(QIcon(QStringLiteral(":/quorlin.png")));
 
-  SettingsSiteStore store;
+  UserSiteStore store;
   const LocalClock clock;
   const std::unique_ptr<CodePage> codePage = OpenCodePage(SystemAnsiCodePage());
   TForm1 Form1(store, clock, *codePage);

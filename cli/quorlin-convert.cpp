@@ -11,6 +11,14 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 #include "ansicodepage.h"
 #include "cookieheader.h"
@@ -176,11 +184,40 @@ int Run(int argc, char* argv[]) {
   return 0;
 }
 
+#ifdef _WIN32
+// Windows hands main() its arguments in the ANSI code page, which loses every
+// character that code page lacks; the UTF-16 command line has them all.
+std::vector<std::string> Utf8Arguments() {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!arguments) throw std::runtime_error("cannot read the command line");
+  const std::unique_ptr<CodePage> utf8 = OpenCodePage(kUtf8CodePage);
+  std::vector<std::string> utf8Arguments;
+  for (int i = 0; i < count; ++i)
+    utf8Arguments.push_back(utf8->Narrow(reinterpret_cast<const char16_t*>(arguments[i])));
+  LocalFree(arguments);
+  return utf8Arguments;
+}
+#endif
+
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
   try {
+#ifdef _WIN32
+    // UTF-8 in and out byte for byte: no CR LF translation, no end of input
+    // at a Ctrl-Z.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    std::vector<std::string> arguments = Utf8Arguments();
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    return Run(static_cast<int>(arguments.size()), pointers.data());
+#else
     return Run(argc, argv);
+#endif
   } catch (const UsageError& error) {
     std::cerr << "quorlin-convert: " << error.what() << "\nTry 'quorlin-convert --help'.\n";
     return 2;

@@ -49,6 +49,19 @@ TJsonString FromUtf8(std::string_view s) {
   return out;
 }
 
+// The proleptic Gregorian date `days` days after 1970-01-01 (era-based).
+void CivilFromDays(int64_t days, int64_t& year, int& month, int& day) {
+  days += 719468;
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const int64_t dayOfEra = days - era * 146097;
+  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+  day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+  month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+  year = yearOfEra + era * 400 + (month <= 2);
+}
+
 // Days since 1899-12-30, taken as local time, to milliseconds since 1970 UTC.
 // The fraction is the time of day even for dates before 1899-12-30.
 bool LocalDaysToUnixMillis(double days, int64_t& out) {
@@ -56,16 +69,29 @@ bool LocalDaysToUnixMillis(double days, int64_t& out) {
   if (!(days >= -693593.0 && days < 2958466.0)) return false;
   const double whole = std::trunc(days);
   const auto dayMillis = static_cast<int64_t>(std::llround(std::fabs(days - whole) * 86400000.0));
+  int64_t unixDays = static_cast<int64_t>(whole) - 25569;
+  // Windows' mktime takes no year before 1970 and no time before 1970 UTC:
+  // earlier dates move forward by whole 400-year cycles, which repeat the
+  // calendar, and the seconds moved are taken off again.
+  int64_t cycles = 0;
+#ifdef _WIN32
+  if (unixDays < 366) cycles = (366 - unixDays + 146096) / 146097;
+#endif
+  unixDays += cycles * 146097;
+  int64_t year = 0;
+  int month = 0;
+  int day = 0;
+  CivilFromDays(unixDays, year, month, day);
   std::tm local{};
-  local.tm_year = 1899 - 1900;
-  local.tm_mon = 11;
-  local.tm_mday = 30 + static_cast<int>(whole);
+  local.tm_year = static_cast<int>(year - 1900);
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
   local.tm_sec = static_cast<int>(dayMillis / 1000);
   local.tm_isdst = -1;
   local.tm_wday = -1;  // mktime sets it on success; -1 is also a valid time
   const std::time_t seconds = std::mktime(&local);
   if (seconds == static_cast<std::time_t>(-1) && local.tm_wday == -1) return false;
-  out = static_cast<int64_t>(seconds) * 1000 + dayMillis % 1000;
+  out = (static_cast<int64_t>(seconds) - cycles * 146097 * 86400) * 1000 + dayMillis % 1000;
   return true;
 }
 

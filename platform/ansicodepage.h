@@ -9,12 +9,15 @@
 
 inline constexpr int kUtf8CodePage = 65001;
 
+#ifndef _WIN32
 // The Windows ANSI code page for a POSIX locale name such as "zh_CN.UTF-8" or
 // "ru_RU": the one Windows picks for that language and territory; 1252 for
 // any locale without one of its own ("C", "POSIX", "en_US", empty).
 int WindowsCodePageForLocale(std::string_view locale);
+#endif
 
-// The ANSI code page of this system.
+// The ANSI code page of this system: on Windows the one it reports (GetACP),
+// elsewhere the one for the locale (LC_ALL, then LC_CTYPE, then LANG).
 int SystemAnsiCodePage();
 
 // A converter for the Windows code page `number` (1252, 936, ..., or 65001 for

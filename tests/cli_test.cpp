@@ -1,7 +1,10 @@
 // quorlin-convert as a user runs it: arguments and standard input in, text on
 // standard output or standard error and an exit status out.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,11 +28,21 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+#ifdef _WIN32
+// cmd.exe runs the command: arguments in double quotes (none of the tests'
+// arguments holds one), and the whole line in one more pair that cmd strips.
+std::string Quoted(const std::filesystem::path& argument) { return "\"" + argument.string() + "\""; }
+std::string CommandLine(const std::string& command) { return "\"" + command + "\""; }
+int ExitStatus(int status) { return status; }
+#else
 std::string Quoted(const std::string& argument) {
   std::string quoted = "'";
   for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
+std::string CommandLine(const std::string& command) { return command; }
+int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+#endif
 
 class CliTest : public testing::Test {
  protected:
@@ -40,11 +53,11 @@ class CliTest : public testing::Test {
 
   Outcome Run(const std::vector<std::string>& arguments, const std::string& input = "") {
     std::ofstream(dir_ / "in", std::ios::binary) << input;
-    std::string command = Quoted(QUORLIN_CONVERT);
+    std::string command = Quoted(std::filesystem::absolute(QUORLIN_CONVERT).make_preferred());
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     command += " <" + Quoted(dir_ / "in") + " >" + Quoted(dir_ / "out") + " 2>" + Quoted(dir_ / "err");
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "out"), ReadFile(dir_ / "err")};
+    const int status = std::system(CommandLine(command).c_str());
+    return {ExitStatus(status), ReadFile(dir_ / "out"), ReadFile(dir_ / "err")};
   }
 
   std::filesystem::path dir_;
@@ -76,8 +89,14 @@ TEST_F(CliTest, CodePageDecidesWhichCharactersSurvive) {
   const struct {
     const char* codePage;
     const char* expected;
-  } cases[] = {{"936", R"("value":"\u503c?")"}, {"65001", R"("value":"\u503c\ud83d\ude00")"},
-               {"1252", R"("value":"??")"}};
+  } cases[] = {
+#ifdef _WIN32
+      // Windows replaces each UTF-16 half of the emoji, ICU the whole.
+      {"936", R"("value":"\u503c??")"}, {"1252", R"("value":"???")"},
+#else
+      {"936", R"("value":"\u503c?")"}, {"1252", R"("value":"??")"},
+#endif
+      {"65001", R"("value":"\u503c\ud83d\ude00")"}};
   for (const auto& c : cases) {
     const Outcome outcome =
         Run({"header", "--now", kNow, "--codepage", c.codePage}, "\xE5\x90\x8D=\xE5\x80\xBC\xF0\x9F\x98\x80");

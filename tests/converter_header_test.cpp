@@ -82,9 +82,15 @@ TEST(CookieHeader, CharactersOutsideTheCodePageAreReplaced) {
       {u"n=v", u"网站", Array({Record(".??", "n", "v")}), 1252},
       {u"n=caf\u00e9", u"abc", Array({Record(".abc", "n", "caf\\u00e9")}), 1252},
       {u"n=caf\u00e9", u"abc", Array({Record(".abc", "n", "caf\\u00e9")}), 936},
-      // ICU replaces a character outside the BMP by one "?" (Windows gives two).
-      {u"n=a\U0001F600b", u"abc", Array({Record(".abc", "n", "a?b")}), 1252},
-      {u"n=a\U0001F600b", u"abc", Array({Record(".abc", "n", "a?b")}), 936},
+#ifdef _WIN32
+      // Windows' best fit: the Greek capital omega as O, A with macron as A.
+      {u"n=\u03a9\u0100", u"abc", Array({Record(".abc", "n", "OA")}), 1252},
+#else
+      {u"n=\u03a9\u0100", u"abc", Array({Record(".abc", "n", "??")}), 1252},
+#endif
+      {u"n=\u0100", u"abc", Array({Record(".abc", "n", "\\u0101")}), 936},
+      {u"n=a\U0001F600b", u"abc", Array({Record(".abc", "n", "a" + kLackedAstral + "b")}), 1252},
+      {u"n=a\U0001F600b", u"abc", Array({Record(".abc", "n", "a" + kLackedAstral + "b")}), 936},
       {u"n=a\U0001F600b", u"abc", Array({Record(".abc", "n", "a\\ud83d\\ude00b")}), kUtf8CodePage},
       // The cut at the first "=" is the same whatever the characters around it.
       {u"名字=值=是", u"abc", Array({Record(".abc", "\\u540d\\u5b57", "\\u503c=\\u662f")}), 936},

@@ -79,6 +79,6 @@ TEST(CookieList, CharactersOutsideTheCodePageAreReplaced) {
       {u"[{\"Domain\":\"d\",\"name\":\"n\",\"value\":{\"k\":\"中\"}}]",
        "[" + Record("d", "n", "{\\\"k\\\":\\\"\\u4e2d\\\"}") + "]", 936},
       {u"[{\"Domain\":\"d\",\"name\":\"n\",\"value\":\"\U0001F600\"}]",
-       "[" + Record("d", "n", "?") + "]", 936},
+       "[" + Record("d", "n", kLackedAstral) + "]", 936},
   });
 }

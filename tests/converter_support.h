@@ -25,6 +25,14 @@ inline std::string Record(std::string_view domain, std::string_view name, std::s
 // The ASCII text `text` as UTF-16 (the converters' output is ASCII only).
 inline std::u16string Utf16(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
+// What a character outside the BMP (two UTF-16 code units) becomes in a code
+// page that lacks it: Windows replaces each unit by "?", ICU the character.
+#ifdef _WIN32
+inline const std::string kLackedAstral = "??";
+#else
+inline const std::string kLackedAstral = "?";
+#endif
+
 // UTF-16 text as ASCII with \uXXXX for anything else, for readable failures.
 inline std::string Printable(std::u16string_view text) {
   std::string out;

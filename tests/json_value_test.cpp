@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <cwchar>
 #include <functional>
 #include <limits>
 #include <string>
@@ -307,7 +308,10 @@ TEST(JsonValueTest, JsonArrayOfMixedArguments) {
   TJsonVariant variant;
   variant.VType = varCurrency;
   variant.VCurrency = Currency{5};
-  // '\xE9' has no character in the "C" locale the tests run in.
+  // '\xE9' has no character in the "C" locale the tests run in on Linux;
+  // Windows' C runtime widens it by the ANSI code page (é in 1252, nothing in
+  // 936, where it starts a two-byte character).
+  const char16_t* const widenedE9 = std::btowc(0xE9) == WEOF ? u"?" : u"\u00E9";
   const IJsonObject array =
       JsonArrayOf(7, int64_t{-1} << 40, true, 'A', '\xE9', u'\u0416', 2.5L, 1.5f, Currency{15000},
                   std::u16string_view(u"view"), std::u16string(u"text"),
@@ -323,7 +327,7 @@ TEST(JsonValueTest, JsonArrayOfMixedArguments) {
       {stInt, -1099511627776.0, nullptr},
       {stBoolean, 1, nullptr},
       {stString, 0, u"A"},
-      {stString, 0, u"?"},
+      {stString, 0, widenedE9},
       {stString, 0, u"\u0416"},
       {stDouble, 2.5, nullptr},
       {stDouble, 1.5, nullptr},
