@@ -1,0 +1,217 @@
+// The reader's state machine, shared by its two source files: reader.cpp
+// (the main loop and the states that read JSON text) and reader_path.cpp (the
+// name, index and call steps of path mode). Internal to the library.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "jsonobject.h"
+
+namespace json_internal::reader {
+
+// --- Character classes (tests on code units; nothing above U+00FF belongs) --
+
+inline constexpr bool IsWhitespace(char16_t c) {
+  return c == 0x08 || c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20;
+}
+
+// Characters that end an unquoted member name or a path step.
+inline constexpr std::array<bool, 128> kDelimiters = [] {
+  std::array<bool, 128> table{};
+  for (char c : {'\0', '\b', '\t', '\n', '\f', '\r', ' ', '"', '(', ')', ',', '.', ':', '[', ']',
+                 '{', '}'})
+    table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+inline constexpr bool IsDelimiter(char16_t c) { return c < 128 && kDelimiters[c]; }
+
+// Characters that keep a word going after a literal: "nullx", "true.5".
+inline constexpr bool IsLiteralContinuation(char16_t c) {
+  return c == u'.' || c == u'_' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+inline constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+inline constexpr bool IsNumberChar(char16_t c) {
+  return IsDigit(c) || c == u'+' || c == u'-' || c == u'.' || c == u'E' || c == u'e';
+}
+
+inline constexpr int HexValue(char16_t c) {
+  if (IsDigit(c)) return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+inline constexpr std::u16string_view kNull = u"null", kTrue = u"true", kFalse = u"false";
+
+template <class T>
+inline IJsonObject NewValue(T datum) {
+  return IJsonObject(new TJsonObject(std::move(datum)));
+}
+
+enum class Step { kConsume, kAgain, kStop };
+
+// One run of the machine: the state of a ParseEx call that does not live in
+// the tokenizer (reading position, budget, mode and options).
+class Machine {
+ public:
+  Machine(TJsonTokenizer& tok, const char16_t* str, int32_t len, bool strict,
+          const IJsonObject& This, TJsonFindOptions options, const IJsonObject& put,
+          TJsonType dt)
+      : tok_(tok),
+        pb_(tok.pb),
+        start_(str),
+        p_(str),
+        limit_(len < 0 ? nullptr : str + len),
+        strict_(strict),
+        this_(This),
+        thisKind_(This ? This->DataType() : stNull),
+        create_(options.Contains(foCreatePath)),
+        putValue_(options.Contains(foPutValue)),
+        delete_(options.Contains(foDelete)),
+        callMethod_(options.Contains(foCallMethod)),
+        put_(put),
+        dt_(dt) {}
+
+  // The value read, or nil. `takeResult` moves it out of the level, for a
+  // caller that discards the tokenizer afterwards.
+  IJsonObject Run(bool takeResult);
+
+ private:
+  Step Handle(char16_t c);
+  Step Literal(char16_t c);
+  Step BareWord(char16_t c);
+  Step Number(char16_t c);
+  Step NameStep(char16_t c);
+  Step ObjectStep(char16_t c, TJsonTableString& table);
+  Step ArrayStep(char16_t c, TJsonArray& array);
+  Step IndexStep(char16_t c, TJsonArray& array);
+  Step MethodStep(char16_t c, TJsonMethod method);
+  IJsonObject NumberValue();
+  bool PutIntoParent(const IJsonObject& value);
+
+  // --- Small actions of the state table ---
+  TJsonTokenerSrec& Level() { return *level_; }
+  void SkipTo(TJsonTokenerState s) {
+    level_->saved_state = s;
+    level_->state = tsEatws;
+  }
+  Step Complete(IJsonObject value) {
+    level_->current = std::move(value);
+    SkipTo(tsFinish);
+    return Step::kAgain;
+  }
+  // The level's value is complete: the top level stops the machine, any
+  // other level hands its value to the level below.
+  Step Finish() {
+    if (tok_.depth == 0) return Step::kStop;
+    finished_ = std::move(level_->current);
+    tok_.ResetLevel(tok_.depth--);
+    level_ = &tok_.stack[tok_.depth];
+    return Step::kAgain;
+  }
+  Step Fail(TJsonTokenizerError e) {
+    tok_.err = e;
+    return Step::kStop;
+  }
+  Step Push(TJsonTokenerState s) {
+    if (tok_.depth >= TJsonTokenizer::kLevels - 1) return Fail(teDepth);
+    level_->state = s;
+    tok_.ResetLevel(++tok_.depth);
+    level_ = &tok_.stack[tok_.depth];
+    return Step::kAgain;
+  }
+  void ClearBuffer() {
+    pb_.Reset();
+    bufferMayHoldNul_ = false;
+  }
+  // Appends one character, in place while the buffer has room.
+  Step Append(char16_t c) {
+    if (c == u'\0') bufferMayHoldNul_ = true;
+    if (pb_.FBPos + 1 < pb_.FSize) {
+      pb_.FBuf[pb_.FBPos++] = c;
+      pb_.FBuf[pb_.FBPos] = u'\0';
+    } else {
+      pb_.Append(&c, 1);
+    }
+    return Step::kConsume;
+  }
+  // The token text up to its first U+0000.
+  std::u16string_view BufferText() const {
+    const std::u16string_view text(pb_.FBuf, static_cast<size_t>(pb_.FBPos));
+    return bufferMayHoldNul_ ? text.substr(0, text.find(u'\0')) : text;
+  }
+  bool PathMode() const { return static_cast<bool>(this_); }
+  bool ActsHere() const { return argDepth_ == 0; }
+
+  void CountChar(char16_t c) {
+    if (c == u'\t') {
+      tok_.col += 4;
+    } else if (c == u'\n') {
+      ++tok_.line;
+      tok_.col = 0;
+    } else {
+      ++tok_.col;
+    }
+  }
+  // Consumes the run of characters that `inRun` accepts after the current
+  // one: the current character and the run go into the token buffer in one
+  // append, each counted as the main loop would, and the reading position is
+  // left on the run's last character. `inRun` must reject the end marker;
+  // `kTabsOrLines` tells whether the run may hold tabs or line feeds.
+  template <bool kTabsOrLines = true, class InRun>
+  Step AppendRun(InRun inRun) {
+    const char16_t* q = p_ + 1;
+    bool control = false;
+    if (!limit_) {  // no budget: the end marker stops every run
+      for (; inRun(*q); ++q)
+        if constexpr (kTabsOrLines) control |= *q < u' ';
+    } else {
+      for (; q != limit_ && inRun(*q); ++q)
+        if constexpr (kTabsOrLines) control |= *q < u' ';
+    }
+    if (control) {
+      for (const char16_t* r = p_ + 1; r != q; ++r) CountChar(*r);
+    } else {
+      tok_.col += static_cast<int32_t>(q - p_ - 1);
+    }
+    const int32_t length = static_cast<int32_t>(q - p_);
+    if (length < pb_.FSize - pb_.FBPos) {
+      std::copy(p_, q, pb_.FBuf + pb_.FBPos);
+      pb_.FBPos += length;
+      pb_.FBuf[pb_.FBPos] = u'\0';
+    } else {
+      pb_.Append(p_, length);
+    }
+    p_ = q - 1;
+    return Step::kConsume;
+  }
+
+  TJsonTokenizer& tok_;
+  TJsonWriterString& pb_;
+  TJsonTokenerSrec* level_ = nullptr;
+  const char16_t* const start_;
+  const char16_t* p_;
+  const char16_t* const limit_;  // nullptr: no budget, the end marker ends the text
+  const bool strict_;
+  const IJsonObject& this_;
+  const TJsonType thisKind_;
+  const bool create_, putValue_, delete_, callMethod_;
+  const IJsonObject& put_;
+  const TJsonType dt_;
+  // Raised while an index or call argument is read one level up; puts and
+  // deletes act only at 0, so index and argument text never receives `put`.
+  int32_t argDepth_ = 0;
+  // The value a completed level hands to the level below it.
+  IJsonObject finished_;
+  // Only single characters can bring a U+0000 into the token buffer (an
+  // escape, the end marker); until one does, the buffer's text is whole.
+  // Text carried over from an earlier call is not known.
+  bool bufferMayHoldNul_ = true;
+};
+
+}  // namespace json_internal::reader

@@ -1,0 +1,169 @@
+// Path mode of the reader: the name steps that tsIdentifier takes on an
+// object, an array or a method value, and where '.' and '[' steps put the
+// containers they create. The states themselves are in reader.cpp.
+#include <limits>
+
+#include "reader_machine.h"
+
+namespace json_internal::reader {
+
+// Puts a container made for a '.' or '[' step into the value the step is
+// applied to: under the step's name into an object, at the end of an array.
+// Any other parent (a method value's result, say) has no place for it.
+bool Machine::PutIntoParent(const IJsonObject& value) {
+  const IJsonObject& parent = Level().parent;
+  if (!parent) return false;
+  if (TJsonTableString* table = parent->AsObject()) {
+    table->PutO(BufferText(), value);
+    return true;
+  }
+  if (TJsonArray* array = parent->AsArray()) {
+    array->Add(value);
+    return true;
+  }
+  return false;
+}
+
+// --- Path mode: name steps -------------------------------------------------
+
+Step Machine::NameStep(char16_t c) {
+  // Tabs and line feeds are delimiters: a name holds neither.
+  if (!IsDelimiter(c)) return AppendRun<false>([](char16_t d) { return !IsDelimiter(d); });
+  TJsonTokenerSrec& level = Level();
+  level.gparent = std::move(level.parent);
+  level.parent = level.current ? level.current : this_;
+  TJsonObject& parent = *level.parent;
+  switch (parent.DataType()) {
+    case stObject:
+      return ObjectStep(c, *parent.AsObject());
+    case stArray:
+      if (level.obj) return IndexStep(c, *parent.AsArray());
+      return ArrayStep(c, *parent.AsArray());
+    case stMethod:
+      return MethodStep(c, parent.AsMethod());
+    default:
+      // A scalar has no members: the path cannot go on, and reaching the end
+      // marker this way fails the read.
+      return Step::kConsume;
+  }
+}
+
+Step Machine::ObjectStep(char16_t c, TJsonTableString& table) {
+  TJsonTokenerSrec& level = Level();
+  const std::u16string_view name = BufferText();
+  if (!name.empty()) level.current = table.GetO(name);
+  switch (c) {
+    case u'.': level.state = tsEvalProperty; return Step::kConsume;
+    case u'[': level.state = tsEvalArray; return Step::kConsume;
+    case u'(': level.state = tsEvalMethod; return Step::kConsume;
+    default: break;
+  }
+  // The step ends the path (at this argument depth).
+  if (putValue_ && ActsHere()) {
+    table.PutO(name, put_);
+    level.current = put_;
+  } else if (delete_ && ActsHere()) {
+    level.current = table.Delete(name);
+  } else if (!level.current && create_) {
+    level.current = NewValue(dt_);
+    table.PutO(name, level.current);
+  } else if (name.empty() && !delete_) {
+    // Elsewhere `current` already is the member of that name.
+    level.current = table.GetO(name);
+  }
+  level.state = tsFinish;
+  return Finish();
+}
+
+Step Machine::ArrayStep(char16_t c, TJsonArray& array) {
+  TJsonTokenerSrec& level = Level();
+  auto last = [&array] { return array.GetO(array.Length() - 1); };
+  auto appended = [&array](TJsonType kind) {
+    IJsonObject value = NewValue(kind);
+    array.Add(value);
+    return value;
+  };
+  switch (c) {
+    case u'.':  // the token buffer is kept: the next name runs on from it
+      level.current = putValue_ ? appended(stObject) : last();
+      return Step::kConsume;
+    case u'[':
+      level.current = putValue_ ? appended(stArray) : last();
+      level.state = tsEvalArray;
+      return Step::kConsume;
+    case u'(':
+      level.current = putValue_ ? nullptr : last();
+      level.state = tsEvalMethod;
+      return Step::kConsume;
+    default:
+      if (putValue_ && ActsHere()) {
+        array.Add(put_);
+        level.current = put_;
+      } else if (pb_.FBPos == 0) {
+        level.current = last();
+      }
+      level.state = tsFinish;
+      return Step::kAgain;
+  }
+}
+
+Step Machine::IndexStep(char16_t c, TJsonArray& array) {
+  TJsonTokenerSrec& level = Level();
+  const IJsonObject index = std::move(level.obj);
+  // Indexes beyond the array's 32-bit range cannot address an element.
+  if (!index->IsType(stInt) || index->AsInteger() < 0 ||
+      index->AsInteger() > std::numeric_limits<int32_t>::max())
+    return Fail(teEvalInt);
+  const int32_t at = static_cast<int32_t>(index->AsInteger());
+  level.current = array.GetO(at);
+  switch (c) {
+    case u'(':
+      level.state = tsEvalMethod;
+      return Step::kConsume;
+    case u'.':
+      if (!level.current) {
+        if (!create_) return Fail(teEvalObject);
+        level.current = NewValue(stObject);
+        array.PutO(at, level.current);
+      }
+      return Step::kConsume;
+    case u'[':
+      if (!level.current) {
+        if (!create_) return Fail(teEvalArray);
+        level.current = NewValue(stArray);
+        array.Add(level.current);
+      }
+      level.state = tsEvalArray;
+      return Step::kConsume;
+    default:
+      if (putValue_ && ActsHere()) {
+        array.PutO(at, put_);
+        level.current = put_;
+      } else if (delete_ && ActsHere()) {
+        level.current = array.Delete(at);
+      }
+      level.state = tsFinish;
+      return Step::kAgain;
+  }
+}
+
+// A step on a method value calls it with the arguments collected in `obj`.
+Step Machine::MethodStep(char16_t c, TJsonMethod method) {
+  TJsonTokenerSrec& level = Level();
+  const bool endsPath = c != u'(' && c != u'.' && c != u'[';
+  if (endsPath && putValue_ && ActsHere()) {
+    level.obj.reset();
+    return Fail(teEvalMethod);
+  }
+  level.current.reset();
+  if (method) method(level.gparent, level.obj, level.current);
+  level.obj.reset();
+  switch (c) {
+    case u'(': level.state = tsEvalMethod; return Step::kConsume;
+    case u'[': level.state = tsEvalArray; return Step::kConsume;
+    case u'.': return Step::kConsume;
+    default: level.state = tsFinish; return Step::kAgain;
+  }
+}
+
+}  // namespace json_internal::reader
