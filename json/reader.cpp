@@ -515,14 +515,20 @@ Step Machine::Number(char16_t c) {
   const char16_t* last = p_;
   int32_t isDouble = tok_.is_double, floatcount = tok_.floatcount;
   for (;;) {
-    if (c == u'.') {
+    if (IsDigit(c)) {
+      // A run of digits at once: each adds 1 to floatcount while it counts.
+      const char16_t* const run = last;
+      while (last + 1 != limit_ && IsDigit(last[1])) ++last;
+      if (isDouble == 1 && floatcount >= 0) {
+        floatcount += static_cast<int32_t>(last - run + 1);
+        if (floatcount > 4) floatcount = -1;
+      }
+    } else if (c == u'.') {
       isDouble = 1;
       floatcount = 0;
     } else if (c == u'E' || c == u'e') {
       isDouble = 1;
       floatcount = -1;
-    } else if (IsDigit(c) && isDouble == 1 && floatcount >= 0) {
-      if (++floatcount > 4) floatcount = -1;
     }
     if (last + 1 == limit_ || !IsNumberChar(last[1])) break;
     c = *++last;
