@@ -496,7 +496,7 @@ Step Machine::Number(char16_t c) {
       const int32_t at = index >= 0 && index <= std::numeric_limits<int32_t>::max()
                              ? static_cast<int32_t>(index)
                              : -1;  // nothing is stored or read there
-      if (putValue_ && ActsHere()) {
+      if (PutsHere()) {
         array.PutO(at, put_);
         level.current = put_;
       } else if (delete_ && ActsHere()) {

@@ -147,6 +147,14 @@ class Machine {
   }
   bool PathMode() const { return static_cast<bool>(this_); }
   bool ActsHere() const { return argDepth_ == 0; }
+  // A path such as "[a, a[]]" ends several steps at argument depth 0; the
+  // value is put at the first only, since putting a container again could
+  // put it into itself, a cycle that nothing frees.
+  bool PutsHere() {
+    if (!putValue_ || !ActsHere() || putDone_) return false;
+    putDone_ = true;
+    return true;
+  }
 
   void CountChar(char16_t c) {
     if (c == u'\t') {
@@ -206,6 +214,7 @@ class Machine {
   // Raised while an index or call argument is read one level up; puts and
   // deletes act only at 0, so index and argument text never receives `put`.
   int32_t argDepth_ = 0;
+  bool putDone_ = false;
   // The value a completed level hands to the level below it.
   IJsonObject finished_;
   // Only single characters can bring a U+0000 into the token buffer (an

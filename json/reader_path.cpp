@@ -59,7 +59,7 @@ Step Machine::ObjectStep(char16_t c, TJsonTableString& table) {
     default: break;
   }
   // The step ends the path (at this argument depth).
-  if (putValue_ && ActsHere()) {
+  if (PutsHere()) {
     table.PutO(name, put_);
     level.current = put_;
   } else if (delete_ && ActsHere()) {
@@ -96,7 +96,7 @@ Step Machine::ArrayStep(char16_t c, TJsonArray& array) {
       level.state = tsEvalMethod;
       return Step::kConsume;
     default:
-      if (putValue_ && ActsHere()) {
+      if (PutsHere()) {
         array.Add(put_);
         level.current = put_;
       } else if (pb_.FBPos == 0) {
@@ -136,7 +136,7 @@ Step Machine::IndexStep(char16_t c, TJsonArray& array) {
       level.state = tsEvalArray;
       return Step::kConsume;
     default:
-      if (putValue_ && ActsHere()) {
+      if (PutsHere()) {
         array.PutO(at, put_);
         level.current = put_;
       } else if (delete_ && ActsHere()) {

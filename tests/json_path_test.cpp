@@ -186,6 +186,11 @@ TEST(JsonPath, OperationsOnDocuments) {
       {u"{\"none\":0}", kGet, u"none()", u"", "nil", nullptr},
       // Several arguments leave the put acting again after the call.
       {u"{\"a\":[5,6],\"sum\":0}", kPutS, u"a[sum(1,0)]", u"x", nullptr, u"{\"a\":[5,\"x\"]}"},
+      // A path that ends several steps puts the value at the first only (the
+      // later ones only create); "[q, q[]]" would otherwise append the array
+      // to itself.
+      {u"{}", kPutO, u"[q, q[]]", u"[4,5]", nullptr, u"{\"q\":[4,5]}"},
+      {u"{}", kPutS, u"[a, b]", u"x", nullptr, u"{\"a\":\"x\",\"b\":null}"},
       // Index steps nest up to the reader's 32 levels.
       {u"{\"a\":[0]}", kGet, NestedIndexes(31), u"", "0", nullptr},
       {u"{\"a\":[0]}", kGet, NestedIndexes(32), u"", "nil", nullptr},
