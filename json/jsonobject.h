@@ -240,6 +240,8 @@ class TJsonObject final {
   struct Building {};
   TJsonObject(TJsonType jt, Building);
   void AfterConstruction() noexcept;
+  template <class T>
+  void PutNew(TJsonText path, const T& datum);
   ~TJsonObject();
 
   std::atomic<int32_t> FRefCount{1};

@@ -23,6 +23,12 @@ constexpr TJsonFindOptions kPut{foCreatePath, foPutValue};
 
 }  // namespace
 
+// The typed puts store a new value made from the datum.
+template <class T>
+void TJsonObject::PutNew(TJsonText path, const T& datum) {
+  ParseString(path, true, false, *Borrowed(this), kPut, IJsonObject(new TJsonObject(datum)));
+}
+
 IJsonObject TJsonObject::GetO(TJsonText path) {
   return ParseString(path, false, true, *Borrowed(this));
 }
@@ -31,25 +37,11 @@ void TJsonObject::PutO(TJsonText path, const IJsonObject& Value) {
   ParseString(path, true, false, *Borrowed(this), kPut, Value);
 }
 
-void TJsonObject::PutB(TJsonText path, bool Value) {
-  ParseString(path, true, false, *Borrowed(this), kPut, IJsonObject(new TJsonObject(Value)));
-}
-
-void TJsonObject::PutI(TJsonText path, int64_t Value) {
-  ParseString(path, true, false, *Borrowed(this), kPut, IJsonObject(new TJsonObject(Value)));
-}
-
-void TJsonObject::PutD(TJsonText path, double Value) {
-  ParseString(path, true, false, *Borrowed(this), kPut, IJsonObject(new TJsonObject(Value)));
-}
-
-void TJsonObject::PutC(TJsonText path, Currency Value) {
-  ParseString(path, true, false, *Borrowed(this), kPut, IJsonObject(new TJsonObject(Value)));
-}
-
-void TJsonObject::PutS(TJsonText path, const TJsonString& Value) {
-  ParseString(path, true, false, *Borrowed(this), kPut, IJsonObject(new TJsonObject(Value)));
-}
+void TJsonObject::PutB(TJsonText path, bool Value) { PutNew(path, Value); }
+void TJsonObject::PutI(TJsonText path, int64_t Value) { PutNew(path, Value); }
+void TJsonObject::PutD(TJsonText path, double Value) { PutNew(path, Value); }
+void TJsonObject::PutC(TJsonText path, Currency Value) { PutNew(path, Value); }
+void TJsonObject::PutS(TJsonText path, const TJsonString& Value) { PutNew(path, Value); }
 
 void TJsonObject::PutM(TJsonText path, TJsonMethod Value) {
   ParseString(path, false, true, *Borrowed(this), kPut, IJsonObject(new TJsonObject(Value)));
