@@ -27,7 +27,7 @@ void CheckRecords(const std::u16string& out, const std::u16string* domain,
                   const std::function<std::string()>& where) {
   const IJsonObject back = TJsonObject::ParseString(out, true, false);
   FUZZ_CHECK(back && back->IsType(stArray), where());
-  FUZZ_CHECK(fuzz::Written(back) == out, where());
+  FUZZ_CHECK(fuzz::SameText(fuzz::Written(back), out), where());
   TJsonArray& records = *back->AsArray();
   for (int32_t i = 0; i < records.Length(); ++i) {
     const IJsonObject record = records.GetO(i);

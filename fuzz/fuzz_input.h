@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +95,52 @@ inline std::string Printable(std::u16string_view text, size_t limit = 400) {
 // The compact, escaped text of a value, or "nil"; the form properties compare.
 inline std::u16string Written(const IJsonObject& value) {
   return value ? value->AsJSon(false, true, false) : u"nil";
+}
+
+// Whether two texts hold the same code units (memcmp: the harness's own
+// comparisons should cost little next to the code under test).
+inline bool SameText(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+
+// Whether two trees are the same: kinds, payloads, elements in order and
+// members in member order. Much cheaper than comparing written texts.
+inline bool SameTree(const IJsonObject& a, const IJsonObject& b) {
+  if (!a || !b) return !a && !b;
+  if (a->DataType() != b->DataType()) return false;
+  switch (a->DataType()) {
+    case stNull: return true;
+    case stBoolean: return a->AsBoolean() == b->AsBoolean();
+    case stInt: return a->AsInteger() == b->AsInteger();
+    case stCurrency: return a->AsCurrency() == b->AsCurrency();
+    case stDouble: {
+      const double x = a->AsDouble(), y = b->AsDouble();
+      return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case stString: return SameText(a->AsString(), b->AsString());
+    case stMethod: return a->AsMethod() == b->AsMethod();
+    case stArray: {
+      const TJsonArray &x = *a->AsArray(), &y = *b->AsArray();
+      if (x.Length() != y.Length()) return false;
+      for (int32_t i = 0; i < x.Length(); ++i)
+        if (!SameTree(IJsonObject(x.Item(i)), IJsonObject(y.Item(i)))) return false;
+      return true;
+    }
+    case stObject: {
+      if (a->AsObject()->count() != b->AsObject()->count()) return false;
+      TJsonObjectIter x, y;
+      bool more = FirstMember(a, x) && FirstMember(b, y);
+      bool same = true;
+      while (same && more) {
+        same = SameText(x.key, y.key) && SameTree(x.val, y.val);
+        more = NextMember(x) && NextMember(y);
+      }
+      CloseMembers(x);
+      CloseMembers(y);
+      return same;
+    }
+  }
+  return false;
 }
 
 [[noreturn]] inline void Fail(const char* what, const std::string& detail) {

@@ -7,25 +7,26 @@
 namespace {
 
 using fuzz::Printable;
-using fuzz::Written;
+using fuzz::SameTree;
 
 struct Reading {
   TJsonTokenizerError err;
-  std::u16string written;
+  IJsonObject value;
   int32_t stop;  // where the machine stopped, from the start of the text
 };
 
 std::string Describe(const std::u16string& text, const Reading& a, const Reading& b) {
   return "text: " + Printable(text) + "\nerr " + std::to_string(a.err) + " vs " +
          std::to_string(b.err) + ", stop " + std::to_string(a.stop) + " vs " +
-         std::to_string(b.stop) + "\n" + Printable(a.written) + "\n" + Printable(b.written);
+         std::to_string(b.stop) + "\n" + Printable(fuzz::Written(a.value)) + "\n" +
+         Printable(fuzz::Written(b.value));
 }
 
 Reading ReadWhole(const std::u16string& text, bool strict) {
   TJsonTokenizer tok;
-  const IJsonObject value = TJsonObject::ParseEx(tok, text.c_str(), -1, strict);
+  IJsonObject value = TJsonObject::ParseEx(tok, text.c_str(), -1, strict);
   FUZZ_CHECK(!value == (tok.err != teSuccess), "text: " + Printable(text));
-  return {tok.err, Written(value), tok.char_offset};
+  return {tok.err, std::move(value), tok.char_offset};
 }
 
 // The first call may examine `split` characters; the second goes on from
@@ -38,7 +39,7 @@ Reading ReadInTwoPieces(const std::u16string& text, int32_t split, bool strict) 
     value = TJsonObject::ParseEx(tok, text.c_str() + stop, -1, strict);
     stop += tok.char_offset;
   }
-  return {tok.err, Written(value), stop};
+  return {tok.err, std::move(value), stop};
 }
 
 void CheckText(const std::u16string& text, int32_t split) {
@@ -46,21 +47,21 @@ void CheckText(const std::u16string& text, int32_t split) {
   for (bool strict : {false, true}) {
     const Reading whole = ReadWhole(text, strict);
     const Reading pieces = ReadInTwoPieces(text, split, strict);
-    FUZZ_CHECK(pieces.err == whole.err && pieces.written == whole.written &&
+    FUZZ_CHECK(pieces.err == whole.err && SameTree(pieces.value, whole.value) &&
                    pieces.stop == whole.stop,
                "split at " + std::to_string(split) + "\n" + Describe(text, whole, pieces));
 
     // ParseString is the whole reading plus the partial rule.
-    const Reading partial{whole.err, Written(TJsonObject::ParseString(text, strict, true)), -1};
-    FUZZ_CHECK(partial.written == whole.written, Describe(text, whole, partial));
-    const IJsonObject complete = TJsonObject::ParseString(text, strict, false);
-    const Reading full{whole.err, Written(complete), -1};
-    FUZZ_CHECK(!complete || full.written == whole.written, Describe(text, whole, full));
+    const Reading partial{whole.err, TJsonObject::ParseString(text, strict, true), -1};
+    FUZZ_CHECK(SameTree(partial.value, whole.value), Describe(text, whole, partial));
+    const Reading complete{whole.err, TJsonObject::ParseString(text, strict, false), -1};
+    FUZZ_CHECK(!complete.value || SameTree(complete.value, whole.value),
+               Describe(text, whole, complete));
 
     // Strict reads a subset of what the lenient mode reads, the same way.
     if (!strict) lenient = whole;
     else if (whole.err == teSuccess)
-      FUZZ_CHECK(lenient.written == whole.written, Describe(text, lenient, whole));
+      FUZZ_CHECK(SameTree(lenient.value, whole.value), Describe(text, lenient, whole));
   }
 }
 

@@ -1,7 +1,7 @@
 // Round-trip fuzz target: whatever the lenient reader makes of the input is
 // written in all eight layouts; the escaped texts are strict JSON that reads
 // back to a tree writing the same compact text, CalcSize counts exactly what
-// AsJSon writes, and a clone writes the same text.
+// AsJSon writes, and a clone is the same tree.
 #include "fuzz_input.h"
 
 using fuzz::Printable;
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const IJsonObject value = JsonFromText(text);
   if (!value) return 0;
   const std::u16string compact = Written(value);
-  FUZZ_CHECK(Written(value->Clone()) == compact, "clone of " + Printable(text));
+  FUZZ_CHECK(fuzz::SameTree(value->Clone(), value), "clone of " + Printable(text));
   for (bool indent : {false, true}) {
     for (bool escape : {false, true}) {
       for (bool notShanyin : {false, true}) {
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!escape || notShanyin) continue;
         const IJsonObject back = TJsonObject::ParseString(out, true, false);
         FUZZ_CHECK(back, where());
-        FUZZ_CHECK(Written(back) == compact,
+        FUZZ_CHECK(fuzz::SameText(Written(back), compact),
                    where() + "\nfirst: " + Printable(compact) + "\nagain: " + Printable(Written(back)));
       }
     }
