@@ -11,70 +11,25 @@
 #include <QString>
 
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 #include <string>
 #include <utility>
 
 #include "jsonobject.h"
+#include "peer_files.h"
 
 namespace {
 
-const char* const kFiles[] = {"twitter", "citm_catalog", "canada"};
-
-std::filesystem::path FilePath(const std::string& name) {
-  return std::filesystem::path(QUORLIN_SHARED_DATA) / "bench" / (name + ".json");
-}
-
 struct Input {
+  explicit Input(std::string bytes)
+      : utf8(std::move(bytes)), qtBytes(QByteArray::fromStdString(utf8)), utf16(peer::Utf16(utf8)) {}
+  bool ready() const { return true; }
   std::string utf8;
   QByteArray qtBytes;
   TJsonString utf16;
 };
-
-const Input* Load(const std::string& name) {
-  static std::map<std::string, std::unique_ptr<Input>> cache;
-  auto& slot = cache[name];
-  if (!slot) {
-    std::ifstream file(FilePath(name), std::ios::binary);
-    if (!file) return nullptr;
-    slot = std::make_unique<Input>();
-    slot->utf8.assign(std::istreambuf_iterator<char>(file), {});
-    slot->qtBytes = QByteArray::fromStdString(slot->utf8);
-    slot->utf16 = QString::fromUtf8(slot->qtBytes).toStdU16String();
-  }
-  return slot.get();
-}
-
-// Bytes of input per second of processor time of each (file, library), for
-// the ratios: processor time holds steadier than wall time on a shared machine.
-std::map<std::pair<std::string, std::string>, double>& Rates() {
-  static std::map<std::pair<std::string, std::string>, double> rates;
-  return rates;
-}
-
-template <class Read>
-void Run(benchmark::State& state, const std::string& file, const std::string& library, Read read) {
-  const Input* input = Load(file);
-  if (!input) {
-    state.SkipWithError(("no " + FilePath(file).string()).c_str());
-    return;
-  }
-  const std::clock_t start = std::clock();
-  for (auto _ : state) benchmark::DoNotOptimize(read(*input));
-  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-  const double bytes = static_cast<double>(state.iterations()) * input->utf8.size();
-  state.SetBytesProcessed(static_cast<int64_t>(bytes));
-  const double rate = bytes / seconds;
-  Rates()[{file, library}] = rate;
-  if (library != "ours" && Rates().count({file, "ours"}))
-    state.counters["ours_x"] = Rates()[{file, "ours"}] / rate;
-}
 
 bool ReadOurs(const Input& in) { return static_cast<bool>(JsonFromText(in.utf16)); }
 
@@ -131,18 +86,7 @@ void Hostile100MB(benchmark::State& state) {
 }
 BENCHMARK(Hostile100MB)->ArgName("string")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Ours first for each file, so the peers can report the ratio.
-const bool kRegistered = [] {
-  const std::pair<const char*, bool (*)(const Input&)> libraries[] = {
-      {"ours", ReadOurs}, {"rapidjson", ReadRapid}, {"nlohmann", ReadNlohmann}, {"qt", ReadQt}};
-  for (const char* file : kFiles)
-    for (const auto& [library, read] : libraries)
-      benchmark::RegisterBenchmark(
-          ("read/" + std::string(file) + "/" + library).c_str(),
-          [file = std::string(file), library = std::string(library), read = read](
-              benchmark::State& state) { Run(state, file, library, read); })
-          ->Unit(benchmark::kMillisecond);
-  return true;
-}();
+const bool kRegistered = peer::RegisterAll<Input, bool (*)(const Input&)>(
+    "read", {{"ours", ReadOurs}, {"rapidjson", ReadRapid}, {"nlohmann", ReadNlohmann}, {"qt", ReadQt}});
 
 }  // namespace
