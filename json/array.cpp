@@ -1,6 +1,7 @@
-// The element store of an array value: a block of counted slots that starts
-// with 32 and doubles (or grows to exactly the index put), with holes, typed
+// The element store of an array value: counted slots whose capacity starts
+// at 32 and doubles (or grows to exactly the index put), with holes, typed
 // getters and putters, and Delete, Insert, Clear and Pack.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -11,38 +12,47 @@
 namespace {
 
 constexpr int32_t kInitialSize = 32;
+constexpr int32_t kFirstSlots = 4;  // the physical block a new array starts with
 
 }  // namespace
 
-TJsonArray::TJsonArray()
-    : FArray(static_cast<TJsonObject**>(std::calloc(kInitialSize, sizeof(TJsonObject*)))),
-      FSize(kInitialSize) {
-  if (!FArray) throw std::bad_alloc();
-}
+TJsonArray::TJsonArray() : FSize(kInitialSize) {}
 
 TJsonArray::~TJsonArray() {
   Clear(false);
   std::free(FArray);
 }
 
+// Grows the logical capacity by the array's rules (double, or up to exactly
+// `index`) and makes the physical block reach `index`: it starts at a few
+// slots and doubles, never beyond the logical capacity.
 void TJsonArray::GrowTo(int32_t index) {
-  if (index < FSize) return;
-  int64_t size = int64_t{FSize} * 2;
-  if (index >= size) size = int64_t{index} + 1;
-  if (size > std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
-  auto* block = static_cast<TJsonObject**>(std::realloc(FArray, size * sizeof(TJsonObject*)));
-  if (!block) throw std::bad_alloc();
-  std::memset(block + FSize, 0, (size - FSize) * sizeof(TJsonObject*));
-  FArray = block;
+  int64_t size = FSize;
+  if (index >= size) {
+    size *= 2;
+    if (index >= size) size = int64_t{index} + 1;
+    if (size > std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
+  }
+  if (index >= FSlots) {
+    int64_t slots = std::max<int64_t>({kFirstSlots, int64_t{FSlots} * 2, int64_t{index} + 1});
+    slots = std::min(slots, size);
+    auto* block = static_cast<TJsonObject**>(std::realloc(FArray, slots * sizeof(TJsonObject*)));
+    if (!block) throw std::bad_alloc();
+    std::memset(block + FSlots, 0, (slots - FSlots) * sizeof(TJsonObject*));
+    FArray = block;
+    FSlots = static_cast<int32_t>(slots);
+  }
   FSize = static_cast<int32_t>(size);
 }
 
 // ---------------------------------------------------------------------------
 // Appending, getting and putting
 
-int32_t TJsonArray::Add(const IJsonObject& Data) {
+int32_t TJsonArray::Add(const IJsonObject& Data) { return Add(IJsonObject(Data)); }
+
+int32_t TJsonArray::Add(IJsonObject&& Data) {
   const int32_t index = FLength;
-  PutO(index, Data);
+  PutO(index, std::move(Data));
   return index;
 }
 
@@ -54,15 +64,15 @@ int32_t TJsonArray::AddC(Currency Data) { return Add(IJsonObject(new TJsonObject
 
 IJsonObject TJsonArray::GetO(int32_t index) const { return IJsonObject(Item(index)); }
 
-void TJsonArray::PutO(int32_t index, const IJsonObject& Value) {
+// The new count is taken before the old one is dropped, so putting the
+// element that is already there is safe; the slot and the length are settled
+// before the old value's release can run any destruction.
+void TJsonArray::PutO(int32_t index, const IJsonObject& Value) { PutO(index, IJsonObject(Value)); }
+
+void TJsonArray::PutO(int32_t index, IJsonObject&& Value) {
   if (index < 0) return;
   GrowTo(index);
-  // The new count is taken before the old one is dropped, so putting the
-  // element that is already there is safe; the slot and the length are
-  // settled before the old value's release can run any destruction.
-  TJsonObject* value = Value.get();
-  if (value) value->_AddRef();
-  TJsonObject* old = std::exchange(FArray[index], value);
+  TJsonObject* old = std::exchange(FArray[index], Value.Detach());
   if (index >= FLength) FLength = index + 1;
   if (old) old->_Release();
 }
@@ -137,7 +147,7 @@ void TJsonArray::Insert(int32_t index, const IJsonObject& value) {
     PutO(index, value);
     return;
   }
-  if (FLength == FSize) GrowTo(FLength);
+  GrowTo(FLength);
   std::memmove(FArray + index + 1, FArray + index, (FLength - index) * sizeof(TJsonObject*));
   FArray[index] = value.get();
   if (value) value->_AddRef();

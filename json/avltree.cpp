@@ -281,11 +281,15 @@ IJsonObject TJsonTableString::GetO(std::u16string_view k) const {
   return e ? e->Value() : nullptr;
 }
 
+// The entry's count is taken before insertion may release a replaced value,
+// so putting the value a member already holds is safe.
 void TJsonTableString::PutO(std::u16string_view k, const IJsonObject& value) {
+  PutO(k, IJsonObject(value));
+}
+
+void TJsonTableString::PutO(std::u16string_view k, IJsonObject&& value) {
   auto* entry = new TJsonAvlEntry(TJsonString(k), value.get());
-  // The entry's count is taken before insertion may release a replaced value,
-  // so putting the value a member already holds is safe.
-  if (value) value->_AddRef();
+  value.Detach();  // the entry holds the count now
   InsertEntry(entry);
 }
 

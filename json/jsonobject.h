@@ -341,6 +341,7 @@ class TJsonTableString : public TJsonAvlTree {
 
   IJsonObject GetO(std::u16string_view k) const;
   void PutO(std::u16string_view k, const IJsonObject& value);
+  void PutO(std::u16string_view k, IJsonObject&& value);  // takes over the handle's count
   bool Find(std::u16string_view k, IJsonObject& value) const;
   bool Exists(std::u16string_view k) const;
   IJsonObject GetValues() const;
@@ -410,6 +411,7 @@ class TJsonArray {
 
   // Appends and returns the index used.
   int32_t Add(const IJsonObject& Data);
+  int32_t Add(IJsonObject&& Data);  // takes over the handle's count
   int32_t Add(int64_t Data);
   template <std::integral I>
     requires(!std::same_as<I, bool> && !std::same_as<I, char16_t>)
@@ -425,6 +427,7 @@ class TJsonArray {
   // Negative indexes read nothing and store nothing.
   IJsonObject GetO(int32_t index) const;
   void PutO(int32_t index, const IJsonObject& Value);
+  void PutO(int32_t index, IJsonObject&& Value);
   IJsonObject GetN(int32_t index) const;
   void PutN(int32_t index, const IJsonObject& Value);
   bool GetB(int32_t index) const;
@@ -456,9 +459,13 @@ class TJsonArray {
  private:
   void GrowTo(int32_t index);
 
-  TJsonObject** FArray;  // FSize slots; each non-null slot holds one count
+  // FSize is the logical capacity that the growth rules work on; FArray holds
+  // only FSlots of those slots (at least FLength), allocated on demand, so a
+  // small array costs a small block. Each non-null slot holds one count.
+  TJsonObject** FArray = nullptr;
   int32_t FLength = 0;
   int32_t FSize = 0;
+  int32_t FSlots = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -272,8 +272,7 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
       return Push(tsArrayAdd);
 
     case tsArrayAdd:
-      level.current->AsArray()->Add(finished_);
-      finished_.reset();
+      level.current->AsArray()->Add(std::move(finished_));
       SkipTo(tsArraySep);
       return Step::kAgain;
 
@@ -341,8 +340,7 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
       return Push(tsObjectValueAdd);
 
     case tsObjectValueAdd:
-      level.current->AsObject()->PutO(level.field_name, finished_);
-      finished_.reset();
+      level.current->AsObject()->PutO(level.field_name, std::move(finished_));
       level.field_name.clear();
       SkipTo(tsObjectSep);
       return Step::kAgain;
@@ -413,8 +411,7 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
       // The argument is taken here whatever follows it, so the argument
       // depth goes back down after every argument, not only the last one.
       --argDepth_;
-      level.obj->AsArray()->Add(finished_);
-      finished_.reset();
+      level.obj->AsArray()->Add(std::move(finished_));
       if (c == u')') {
         if (level.obj->AsArray()->Length() == 1) level.obj = level.obj->AsArray()->GetO(0);
         ClearBuffer();
