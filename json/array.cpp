@@ -170,7 +170,7 @@ void TJsonArray::Pack(bool all) {
   int32_t kept = 0;
   for (int32_t i = 0; i < FLength; ++i)
     if (FArray[i]) FArray[kept++] = FArray[i];
-  std::memset(FArray + kept, 0, (FLength - kept) * sizeof(TJsonObject*));
+  std::fill(FArray + kept, FArray + FLength, nullptr);  // FArray is null until a first store
   FLength = kept;
   if (all)
     for (int32_t i = 0; i < FLength; ++i) FArray[i]->Pack(true);
