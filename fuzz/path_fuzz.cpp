@@ -32,11 +32,12 @@ IJsonObject Document(const std::u16string& text) {
   return doc;
 }
 
-// A put at index n grows an array to n + 1 slots, as asked; paths with
-// numbers of five digits or more would only measure memory.
-bool HasLargeNumber(const std::u16string& path) {
+// A put at index n grows an array to n + 1 slots, as asked; numbers of five
+// digits or more, in the path or in the document (whose elements can serve
+// as indexes), would only measure memory and the time to write it.
+bool HasLargeNumber(const std::u16string& text) {
   int digits = 0;
-  for (char16_t c : path) {
+  for (char16_t c : text) {
     digits = c >= u'0' && c <= u'9' ? digits + 1 : 0;
     if (digits >= 5) return true;
   }
@@ -51,7 +52,7 @@ TJsonFindOptions OptionsFromMask(uint32_t mask) { return std::bit_cast<TJsonFind
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parts = fuzz::SplitParts(fuzz::Utf16FromUtf8(data, size), 3);
   const std::u16string& path = parts[1];
-  if (HasLargeNumber(path)) return 0;
+  if (HasLargeNumber(parts[0]) || HasLargeNumber(path)) return 0;
   const IJsonObject value = JsonFromText(parts[2]);
   // Each put gets its own copy: putting one value twice could make it hold
   // itself, a cycle only Clear(true) breaks.
