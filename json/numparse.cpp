@@ -41,31 +41,12 @@ bool ApplySign(uint64_t magnitude, bool negative, int64_t& out) {
 }
 
 // A decimal number text taken apart: its value is S × 10^scale, where S is
-// the mantissa's digits from the first non-zero one on (`significant` of them);
-// `mantissa` is S itself while it has at most 19 digits.
+// the mantissa's digits from the first non-zero one on (`significant` of them).
 struct DecimalParts {
   bool negative = false;
   int64_t significant = 0;
   int64_t scale = 0;
-  uint64_t mantissa = 0;
 };
-
-// Powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The double nearest to the number, when one multiplication or division of
-// two exact doubles gives it (at most 15 digits, a power of ten up to 10^22):
-// the operation rounds once, correctly. Most numbers in JSON text are such.
-bool ExactDouble(const DecimalParts& d, double& out) {
-  if (d.significant > 15 || d.scale < -22 || d.scale > 22) return false;
-  const double mantissa = static_cast<double>(d.mantissa);
-  const double value = d.scale < 0 ? mantissa / kExactPowersOfTen[-d.scale]
-                                   : mantissa * kExactPowersOfTen[d.scale];
-  out = d.negative ? -value : value;
-  return true;
-}
 
 // Scans the platform decimal syntax. Writes the number as std::from_chars
 // reads it (no spaces, no '+'; never longer than `text`) to `ascii`, and the
@@ -90,7 +71,7 @@ bool ScanDecimal(std::u16string_view text, DecimalParts& d, char* ascii, size_t&
       anyDigit = true;
       fractionDigits += point;
       if (d.significant > 0 || c != u'0') {
-        if (++d.significant <= 19) d.mantissa = d.mantissa * 10 + (c - u'0');
+        ++d.significant;
         if (digits) *digits += static_cast<char>(c);
       }
     } else if (c == u'.' && !point) {
@@ -172,7 +153,6 @@ bool TextToDouble(std::u16string_view text, double& out) noexcept {
     size_t length = 0;
     DecimalParts d;
     if (!ScanDecimal(text, d, ascii.data(), length, nullptr)) return false;
-    if (ExactDouble(d, out)) return true;
     double value = 0;
     const char* end = ascii.data() + length;
     const auto [ptr, ec] = std::from_chars(ascii.data(), end, value);
