@@ -240,6 +240,7 @@ class TJsonObject final {
   struct Building {};
   TJsonObject(TJsonType jt, Building);
   void AfterConstruction() noexcept;
+  void Free() noexcept;
   template <class T>
   void PutNew(TJsonText path, const T& datum);
   ~TJsonObject();

@@ -2,6 +2,7 @@
 // destruction, the conversions to Boolean and numbers, container access,
 // Clear and Pack, and the enumerator that walks members or elements.
 #include <cmath>
+#include <vector>
 
 #include "jsonobject.h"
 #include "numbers.h"
@@ -100,7 +101,28 @@ TJsonObject::~TJsonObject() {
 
 void TJsonObject::Destroy() {
   if (RefCount() != 0) throw EJsonError("Invalid pointer");
+  Free();
+}
+
+// Freeing a container releases its members, which may free them in turn. So
+// that a deep tree costs no call stack, values that die while another value
+// of this thread is being freed wait in a list, and the outermost Free frees
+// them one after another.
+void TJsonObject::Free() noexcept {
+  thread_local bool freeing = false;
+  thread_local std::vector<TJsonObject*> waiting;
+  if (freeing) {
+    waiting.push_back(this);
+    return;
+  }
+  freeing = true;
   delete this;
+  while (!waiting.empty()) {
+    TJsonObject* next = waiting.back();
+    waiting.pop_back();
+    delete next;
+  }
+  freeing = false;
 }
 
 int32_t TJsonObject::_AddRef() noexcept {
@@ -109,7 +131,7 @@ int32_t TJsonObject::_AddRef() noexcept {
 
 int32_t TJsonObject::_Release() noexcept {
   const int32_t count = FRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (count == 0) delete this;
+  if (count == 0) Free();
   return count;
 }
 
@@ -218,7 +240,7 @@ void TJsonObject::Clear(bool all) {
       case stNull: break;
     }
   }
-  if (FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1 && held) delete this;
+  if (FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1 && held) Free();
 }
 
 void TJsonObject::Pack(bool all) {

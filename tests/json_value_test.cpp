@@ -61,6 +61,21 @@ TEST(JsonValueTest, ValueSharedByTwoContainersDiesWithTheLast) {
   EXPECT_EQ(probe->RefCount(), 1);
 }
 
+TEST(JsonValueTest, ReleasingADeepTreeNeedsNoDeepStack) {
+  // Far deeper than the call stack could follow member by member.
+  IJsonObject root(new TJsonObject(stObject));
+  TJsonObject* parent = root.get();
+  for (int i = 0; i < 1'000'000; ++i) {
+    IJsonObject child(new TJsonObject(i % 2 ? stObject : stArray));
+    if (parent->IsType(stObject))
+      parent->AsObject()->PutO(u"a", child);
+    else
+      parent->AsArray()->Add(child);
+    parent = child.get();
+  }
+  root.reset();  // frees the million values without recursing
+}
+
 TEST(JsonValueTest, DestroyWithHandlesRaisesInvalidPointer) {
   const IJsonObject value = Value(u"kept");
   try {
