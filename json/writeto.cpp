@@ -159,10 +159,19 @@ class TJsonValueWriter {
           Quoted(value.FOString.data(), value.FOString.size(), u"\"");
         break;
       case stObject:
-        Members(*value.FO.c_object, level);
-        break;
       case stArray:
-        Elements(*value.FO.c_array, level);
+        // A tree nested deeper than kMaxNesting would need as deep a call
+        // stack: its write fails instead, and the deep part is not written.
+        if (nesting_ == kMaxNesting) {
+          if (failure_ == 0) failure_ = -1;
+          break;
+        }
+        ++nesting_;
+        if (value.FDataType == stObject)
+          Members(*value.FO.c_object, level);
+        else
+          Elements(*value.FO.c_array, level);
+        --nesting_;
         break;
       case stMethod:
         break;
@@ -352,6 +361,8 @@ class TJsonValueWriter {
   const bool escape_;
   int32_t last_ = 0;
   int32_t failure_ = 0;
+  static constexpr int kMaxNesting = 4096;
+  int nesting_ = 0;
 };
 
 namespace {

@@ -207,6 +207,28 @@ TEST(JsonWriter, ValueBeingWrittenWritesNull) {
   EXPECT_EQ(value->AsJSon(false, true, false), u"[1]");
 }
 
+// Arrays nested `depth` deep, the innermost empty.
+IJsonObject Nested(int depth) {
+  IJsonObject root = Array();
+  TJsonObject* inner = root.get();
+  for (int i = 1; i < depth; ++i) {
+    IJsonObject child = Array();
+    inner->AsArray()->Add(child);
+    inner = child.get();
+  }
+  return root;
+}
+
+TEST(JsonWriter, TreesNestedTooDeepFailInsteadOfExhaustingTheStack) {
+  EXPECT_EQ(Nested(4096)->AsJSon(false, true, false).size(), 2u * 4096);
+  // One level more, or a million, is a failed write, not a crash.
+  for (int depth : {4097, 1'000'000}) {
+    const IJsonObject deep = Nested(depth);
+    EXPECT_EQ(deep->AsJSon(false, true, false), u"") << depth;
+    EXPECT_EQ(deep->CalcSize(false, true), 0) << depth;
+  }
+}
+
 TEST(JsonWriter, AsJSonOfTopLevelMethodIsEmpty) {
   EXPECT_EQ(Method()->AsJSon(false, true, false), u"");
   EXPECT_EQ(Method()->AsString(), u"");
