@@ -7,18 +7,9 @@
 #include <string>
 
 #include "jsonobject.h"
+#include "json_written.h"
 
 namespace {
-
-std::string Ascii(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
-
-std::string Written(const IJsonObject& value) {
-  return value ? Ascii(value->AsJSon(false, true, false)) : "nil";
-}
 
 // The methods of the test documents: the sum of the arguments, This itself,
 // and nothing at all.

@@ -10,19 +10,9 @@
 #include <string>
 
 #include "jsonobject.h"
+#include "json_written.h"
 
 namespace {
-
-std::string Ascii(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
-
-// The written form of a value, or "nil".
-std::string Written(const IJsonObject& value) {
-  return value ? Ascii(value->AsJSon(false, true, false)) : "nil";
-}
 
 struct Outcome {
   TJsonTokenizerError err;
