@@ -7,6 +7,10 @@
 #include <string_view>
 #include <typeinfo>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "jsonobject.h"
 #include "numbers.h"
 
@@ -81,10 +85,9 @@ void Prefetch(const void* address) noexcept {
 #endif
 }
 
-// Writes `text` up to `end` with its escapes to `to`, which has room for six
-// characters per unit; returns the end of what it wrote.
+// Writes `text` up to `end` with its escapes to `to`, one unit at a time.
 template <bool Full>
-char16_t* EscapeInto(const char16_t* text, const char16_t* end, char16_t* to) noexcept {
+char16_t* EscapeUnits(const char16_t* text, const char16_t* end, char16_t* to) noexcept {
   for (; text != end; ++text) {
     const char16_t code = EscapeCode<Full>(*text);
     if (code == 0)
@@ -93,6 +96,47 @@ char16_t* EscapeInto(const char16_t* text, const char16_t* end, char16_t* to) no
       to += WriteEscape(*text, code, to);
   }
   return to;
+}
+
+#ifdef __SSE2__
+// For eight units: two mask bits per unit that needs an escape (the same
+// units as EscapeCode tells).
+template <bool Full>
+unsigned EscapeMask(__m128i units) noexcept {
+  const __m128i quoteOrBackslash = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'"')),
+                                                _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\\')));
+  if constexpr (Full) {
+    // Units 0x20 to 0x7F are the ones that, lowered by 0x20, stay at most 0x5F.
+    const __m128i lowered = _mm_sub_epi16(units, _mm_set1_epi16(0x20));
+    const __m128i printable =
+        _mm_cmpeq_epi16(_mm_subs_epu16(lowered, _mm_set1_epi16(0x5F)), _mm_setzero_si128());
+    const __m128i special =
+        _mm_or_si128(quoteOrBackslash, _mm_cmpeq_epi16(units, _mm_set1_epi16(u'/')));
+    return ~_mm_movemask_epi8(_mm_andnot_si128(special, printable)) & 0xFFFFu;
+  } else {
+    return _mm_movemask_epi8(
+        _mm_or_si128(quoteOrBackslash, _mm_cmpeq_epi16(units, _mm_setzero_si128())));
+  }
+}
+#endif
+
+// Writes `text` up to `end` with its escapes to `to`, which has room for six
+// characters per unit; returns the end of what it wrote. Most texts need no
+// escape at all: they are checked and copied eight units at a time.
+template <bool Full>
+char16_t* EscapeInto(const char16_t* text, const char16_t* end, char16_t* to) noexcept {
+#ifdef __SSE2__
+  // The room for eight units takes them as they are: store first, check after.
+  for (; end - text >= 8; text += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), units);
+    if (EscapeMask<Full>(units) == 0)
+      to += 8;
+    else
+      to = EscapeUnits<Full>(text, text + 8, to);
+  }
+#endif
+  return EscapeUnits<Full>(text, end, to);
 }
 
 // Texts up to this length go into the text buffer in one piece.
