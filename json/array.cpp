@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 
+#include "blockpool.h"
 #include "jsonobject.h"
 
 namespace {
@@ -15,6 +16,11 @@ constexpr int32_t kInitialSize = 32;
 constexpr int32_t kFirstSlots = 4;  // the physical block a new array starts with
 
 }  // namespace
+
+void* TJsonArray::operator new(std::size_t size) { return json_internal::PoolAllocate(size); }
+void TJsonArray::operator delete(void* block, std::size_t size) noexcept {
+  json_internal::PoolFree(block, size);
+}
 
 TJsonArray::TJsonArray() : FSize(kInitialSize) {}
 

@@ -128,6 +128,9 @@ class TJsonObject final {
 
   TJsonObject(const TJsonObject&) = delete;
   TJsonObject& operator=(const TJsonObject&) = delete;
+  // Kept in the library's block pool (blockpool.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
   // Explicit free of a value nobody holds; raises EJsonError("Invalid
   // pointer") and frees nothing while handles remain.
@@ -276,6 +279,9 @@ class TJsonAvlEntry {
  public:
   // Stores `Obj` without counting it; the table counts it when it keeps it.
   TJsonAvlEntry(TJsonString AName, TJsonObject* Obj);
+  // Kept in the library's block pool (blockpool.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
   static uint32_t Hash(std::u16string_view k) noexcept;
 
   const TJsonString& Name() const noexcept { return FName; }
@@ -301,6 +307,9 @@ class TJsonAvlTree {
   virtual ~TJsonAvlTree();
   TJsonAvlTree(const TJsonAvlTree&) = delete;
   TJsonAvlTree& operator=(const TJsonAvlTree&) = delete;
+  // Kept in the library's block pool (blockpool.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
   int32_t count() const noexcept { return FCount; }
   bool IsEmpty() const noexcept { return FRoot == nullptr; }
@@ -409,6 +418,9 @@ class TJsonArray {
   ~TJsonArray();
   TJsonArray(const TJsonArray&) = delete;
   TJsonArray& operator=(const TJsonArray&) = delete;
+  // Kept in the library's block pool (blockpool.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
   // Appends and returns the index used.
   int32_t Add(const IJsonObject& Data);

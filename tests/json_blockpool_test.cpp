@@ -1,0 +1,144 @@
+// The block pool that values, member entries, member tables and arrays live
+// in: blocks freed on threads other than the one that made them, memory given
+// back when documents are dropped, and (under AddressSanitizer) a freed value
+// still reported when it is used.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "jsonobject.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define POOL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POOL_TEST_ASAN 1
+#endif
+#endif
+#if defined(__GLIBC__) && !defined(POOL_TEST_ASAN)
+#include <malloc.h>
+#define POOL_TEST_HEAP_FIGURES 1
+#endif
+
+namespace {
+
+// An array of `records` records whose numbers follow from `seed`.
+TJsonString Document(int records, int seed) {
+  std::string text = "[";
+  for (int i = 0; i < records; ++i) {
+    const std::string id = std::to_string(seed * 100000 + i);
+    text += (i ? "," : "") + std::string("{\"id\":") + id + ",\"name\":\"a longer name " + id +
+            "\",\"tags\":[1,2.5,\"x\"],\"more\":{\"ok\":true}}";
+  }
+  text += "]";
+  return TJsonString(text.begin(), text.end());
+}
+
+// Checks what Document(records, seed) reads as, record by record.
+void ExpectDocument(const IJsonObject& document, int records, int seed) {
+  ASSERT_TRUE(ValueHasKind(document, stArray));
+  const TJsonArray& array = *document->AsArray();
+  ASSERT_EQ(array.Length(), records);
+  for (int i = 0; i < records; ++i) {
+    const TJsonTableString& record = *array.Item(i)->AsObject();
+    const std::string id = std::to_string(seed * 100000 + i);
+    ASSERT_EQ(record.GetI(u"id"), seed * 100000 + i);
+    ASSERT_EQ(record.GetS(u"name"), u"a longer name " + TJsonString(id.begin(), id.end()));
+    ASSERT_EQ(record.GetO(u"tags")->AsArray()->GetD(1), 2.5);
+    ASSERT_TRUE(record.GetO(u"more")->AsObject()->GetB(u"ok"));
+  }
+}
+
+constexpr int kThreads = 4;
+constexpr int kDocuments = 6;
+constexpr int kRecords = 400;
+
+// Each thread reads documents; then each thread checks and drops its
+// neighbour's documents while it reads new ones, so blocks are freed into
+// chunks that another thread is still allocating from.
+TEST(JsonBlockPool, DocumentsReadOnOneThreadAreDroppedOnAnother) {
+  std::vector<std::vector<IJsonObject>> documents(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int d = 0; d < kDocuments; ++d)
+        documents[t].push_back(JsonFromText(Document(kRecords, t * kDocuments + d)));
+    });
+  for (std::thread& thread : threads) thread.join();
+  threads.clear();
+
+  std::vector<std::vector<IJsonObject>> next(kThreads);
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      const int neighbour = (t + 1) % kThreads;
+      for (int d = 0; d < kDocuments; ++d) {
+        ExpectDocument(documents[neighbour][d], kRecords, neighbour * kDocuments + d);
+        documents[neighbour][d].reset();
+        next[t].push_back(JsonFromText(Document(kRecords, 1000 + t * kDocuments + d)));
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t)
+    for (int d = 0; d < kDocuments; ++d)
+      ExpectDocument(next[t][d], kRecords, 1000 + t * kDocuments + d);
+}
+
+// Handles to one value taken and dropped on many threads at once: the value
+// lives exactly as long as its last handle.
+TEST(JsonBlockPool, SharedValueCountedAcrossThreads) {
+  IJsonObject shared = JsonFromText(u"[{\"a\":[1,2,3]}]");
+  const IJsonObject member = shared->AsArray()->GetO(0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20000; ++i) {
+        IJsonObject copy = shared;
+        IJsonObject element = copy->AsArray()->GetO(0);
+        ASSERT_EQ(element.get(), member.get());
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(shared->RefCount(), 1);
+  EXPECT_EQ(member->RefCount(), 2);
+  shared.reset();
+  EXPECT_EQ(member->RefCount(), 1);
+  EXPECT_EQ(member->AsObject()->GetO(u"a")->AsArray()->GetI(2), 3);
+}
+
+#ifdef POOL_TEST_HEAP_FIGURES
+long long HeapInUse() { return static_cast<long long>(mallinfo2().uordblks); }
+
+TEST(JsonBlockPool, DroppedDocumentsGiveTheirMemoryBack) {
+  const TJsonString text = Document(5000, 1);  // about 3 MB of values
+  const long long before = HeapInUse();
+  std::thread([&] { ExpectDocument(JsonFromText(text), 5000, 1); }).join();
+  EXPECT_LT(HeapInUse() - before, 256 << 10) << "a thread that ended keeps nothing";
+
+  ExpectDocument(JsonFromText(text), 5000, 1);
+  EXPECT_LT(HeapInUse() - before, 512 << 10) << "this thread keeps only the chunks it owns";
+
+  // One small record kept from each of many documents: the chunks they are in
+  // are filled again, not pinned one per record (which would be 12 MB).
+  std::vector<IJsonObject> kept;
+  for (int d = 0; d < 200; ++d) kept.push_back(JsonFromText(Document(300, d))->AsArray()->GetO(150));
+  EXPECT_LT(HeapInUse() - before, 3 << 20);
+  for (int d = 0; d < 200; ++d) ASSERT_EQ(kept[d]->AsObject()->GetI(u"id"), d * 100000 + 150);
+}
+#endif
+
+#ifdef POOL_TEST_ASAN
+TEST(JsonBlockPoolDeathTest, FreedValueIsReportedWhenUsed) {
+  EXPECT_DEATH(
+      {
+        TJsonObject* raw = new TJsonObject(int64_t{7});
+        IJsonObject(raw).reset();
+        std::printf("%d\n", static_cast<int>(raw->DataType()));
+      },
+      "use-after-poison");
+}
+#endif
+
+}  // namespace
