@@ -14,49 +14,22 @@
 namespace json_internal {
 namespace {
 
-// Two-digit texts "00" to "99", back to back.
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+// The two-digit texts "00" to "99", each as the two UTF-16 units of one
+// 32-bit word, so that a pair is written with one store.
+struct PairTable {
+  uint32_t pairs[100] = {};
+  constexpr PairTable() {
+    for (uint32_t i = 0; i < 100; ++i) {
+      const uint32_t tens = u'0' + i / 10, ones = u'0' + i % 10;
+      pairs[i] = std::endian::native == std::endian::little ? tens | ones << 16 : tens << 16 | ones;
+    }
+  }
+};
+constexpr PairTable kPairs;
 
 void WritePair(uint32_t pair, char16_t* out) noexcept {
-  out[0] = static_cast<char16_t>(kPairs[2 * pair]);
-  out[1] = static_cast<char16_t>(kPairs[2 * pair + 1]);
+  std::memcpy(out, &kPairs.pairs[pair], sizeof(uint32_t));
 }
-
-// Writes the decimal digits of `magnitude`, preceded by '-' when `negative`.
-int FormatUnsigned(uint64_t magnitude, bool negative, char16_t* out) noexcept {
-  char16_t digits[20];
-  int at = 20;
-  while (magnitude >= 100) {
-    at -= 2;
-    WritePair(static_cast<uint32_t>(magnitude % 100), digits + at);
-    magnitude /= 100;
-  }
-  if (magnitude >= 10) {
-    at -= 2;
-    WritePair(static_cast<uint32_t>(magnitude), digits + at);
-  } else {
-    digits[--at] = static_cast<char16_t>(u'0' + magnitude);
-  }
-  int length = 0;
-  if (negative) out[length++] = u'-';
-  std::copy(digits + at, digits + 20, out + length);
-  return length + 20 - at;
-}
-
-uint64_t Magnitude(int64_t value) noexcept {
-  // Unsigned negation keeps INT64_MIN exact.
-  return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-}
-
-int Copy(const char* text, char16_t* out) noexcept {
-  int length = 0;
-  for (; text[length]; ++length) out[length] = static_cast<char16_t>(text[length]);
-  return length;
-}
-
 
 constexpr uint64_t kPow10[] = {1,
                                10,
@@ -76,7 +49,45 @@ constexpr uint64_t kPow10[] = {1,
                                1000000000000000,
                                10000000000000000,
                                100000000000000000,
-                               1000000000000000000};
+                               1000000000000000000,
+                               10000000000000000000u};
+
+// The number of decimal digits of `value` (1 for 0).
+int DigitCount(uint64_t value) noexcept {
+  // log10(2) ~ 1233 / 4096 gives the count or one more than it.
+  const int guess = (64 - std::countl_zero(value | 1)) * 1233 >> 12;
+  return guess + (value >= kPow10[guess] ? 1 : 0) + (value == 0 ? 1 : 0);
+}
+
+// Writes the decimal digits of `magnitude`, preceded by '-' when `negative`,
+// straight to their places, two at a time from the last.
+int FormatUnsigned(uint64_t magnitude, bool negative, char16_t* out) noexcept {
+  if (negative) *out++ = u'-';
+  const int count = DigitCount(magnitude);
+  char16_t* at = out + count;
+  while (magnitude >= 100) {
+    at -= 2;
+    WritePair(static_cast<uint32_t>(magnitude % 100), at);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10)
+    WritePair(static_cast<uint32_t>(magnitude), at - 2);
+  else
+    at[-1] = static_cast<char16_t>(u'0' + magnitude);
+  return count + (negative ? 1 : 0);
+}
+
+uint64_t Magnitude(int64_t value) noexcept {
+  // Unsigned negation keeps INT64_MIN exact.
+  return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+}
+
+int Copy(const char* text, char16_t* out) noexcept {
+  int length = 0;
+  for (; text[length]; ++length) out[length] = static_cast<char16_t>(text[length]);
+  return length;
+}
+
 
 // Writes the 8 decimal digits of `value` (below 10^8), leading zeros included.
 void WriteEightDigits(uint32_t value, char16_t* out) noexcept {
@@ -241,41 +252,38 @@ int FormatDouble(double value, char16_t* out) noexcept {
     n15 = kPow10[14];
     ++exponent;
   }
-  char16_t text[16];
+  // The digits go straight to the output as a zero and the fifteen digits,
+  // which then take their place: the point is made by moving the digits
+  // before it one place to the front, over that zero.
+  char16_t* const start = out;
+  if (value < 0) *out++ = u'-';
+  const bool fixed = exponent >= -3 && exponent <= 15;
+  // Leading "0." and up to three zeros for a number below 1.
+  const int leading = fixed && exponent <= 0 ? 1 - exponent : 0;
+  char16_t* const text = out + leading;  // '0', then digits 1 to 15
   WriteEightDigits(static_cast<uint32_t>(n15 / 100000000), text);
   WriteEightDigits(static_cast<uint32_t>(n15 % 100000000), text + 8);
-  const char16_t* const digits = text + 1;
-  int count = 15;
-  while (digits[count - 1] == u'0') --count;
+  int count = 15;  // significant digits, trailing zeros left out
+  while (text[count] == u'0') --count;
 
-  int length = 0;
-  if (value < 0) out[length++] = u'-';
-  if (exponent >= -3 && exponent <= 15) {
-    if (exponent <= 0) {
-      out[length++] = u'0';
-      out[length++] = u'.';
-      for (int i = 0; i < -exponent; ++i) out[length++] = u'0';
-      length = static_cast<int>(std::copy_n(digits, count, out + length) - out);
-    } else if (count <= exponent) {
-      length = static_cast<int>(std::copy_n(digits, count, out + length) - out);
-      length = static_cast<int>(std::fill_n(out + length, exponent - count, u'0') - out);
-    } else {
-      length = static_cast<int>(std::copy_n(digits, exponent, out + length) - out);
-      out[length++] = u'.';
-      length = static_cast<int>(std::copy_n(digits + exponent, count - exponent, out + length) - out);
-    }
-  } else {
-    out[length++] = digits[0];
-    if (count > 1) {
-      out[length++] = u'.';
-      for (int i = 1; i < count; ++i) out[length++] = digits[i];
-    }
-    out[length++] = u'E';
-    const int shown = exponent - 1;
-    length += FormatUnsigned(static_cast<uint64_t>(shown < 0 ? -shown : shown), shown < 0,
-                             out + length);
+  if (fixed && exponent <= 0) {
+    out[0] = u'0';
+    out[1] = u'.';
+    for (int i = 2; i < leading; ++i) out[i] = u'0';
+    return static_cast<int>(text + 1 + count - start);
   }
-  return length;
+  // Up to the point when fixed, after the first digit in scientific form.
+  const int whole = fixed ? exponent : 1;
+  for (int i = 0; i < whole; ++i) out[i] = out[i + 1];
+  out[whole] = u'.';
+  // Trailing zeros of a whole number are digits; a point with no digit after
+  // it is left out.
+  out += count > whole ? count + 1 : whole;
+  if (fixed) return static_cast<int>(out - start);
+  *out++ = u'E';
+  const int shown = exponent - 1;
+  out += FormatUnsigned(static_cast<uint64_t>(shown < 0 ? -shown : shown), shown < 0, out);
+  return static_cast<int>(out - start);
 }
 
 int FormatCurrency(Currency value, char16_t* out) noexcept {
