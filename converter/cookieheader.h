@@ -15,6 +15,19 @@
 // an ordinary character, as are spaces and line breaks.
 std::vector<TJsonString> SplitCookieItems(std::u16string_view text);
 
+// The same items read one at a time, each into a buffer the caller reuses.
+class CookieItems {
+ public:
+  explicit CookieItems(std::u16string_view text) : text_(text), done_(text.empty()) {}
+  // Reads the next item into `item`; false when there is none left.
+  bool Next(TJsonString& item);
+
+ private:
+  std::u16string_view text_;
+  size_t pos_ = 0;
+  bool done_;
+};
+
 // The record domain for a site text: a "." is put in front unless the text is
 // empty or already begins with one.
 TJsonString SiteDomain(std::u16string_view site);

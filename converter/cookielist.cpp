@@ -27,9 +27,16 @@ IJsonObject ReadCookieList(const TJsonString& input) {
   return {};
 }
 
+// The record member for an input member: the value itself when it is a
+// string (records only share it), else a new string of its text.
+IJsonObject TextOf(const IJsonObject& value) {
+  return value->IsType(stString) ? value : TextValue(value->AsString());
+}
+
 // Appends the record for `element` when it has the members Domain, name and
 // value; Path is optional.
-void AppendCookie(const IJsonObject& results, const IJsonObject& element, const Clock& clock) {
+void AppendCookie(CookieRecords& records, const IJsonObject& element,
+                  const IJsonObject& defaultPath) {
   if (!element) return;
   const IJsonObject domain = element->GetO(u"Domain");
   if (!domain) return;
@@ -38,9 +45,7 @@ void AppendCookie(const IJsonObject& results, const IJsonObject& element, const 
   const IJsonObject value = element->GetO(u"value");
   if (!value) return;
   const IJsonObject path = element->GetO(u"Path");
-  const CookieFields cookie{domain->AsString(), path ? path->AsString() : u"/", name->AsString(),
-                            value->AsString()};
-  AppendRecord(results, NewCookieRecord(cookie, clock));
+  records.Append({TextOf(domain), path ? TextOf(path) : defaultPath, TextOf(name), TextOf(value)});
 }
 
 }  // namespace
@@ -50,15 +55,20 @@ TJsonString ConvertCookieList(std::u16string_view text, const Clock& clock,
   const IJsonObject list = ReadCookieList(codePage.Filter(Trim(text)));
   if (!list) return TJsonString(kNotJsonMessage);
 
-  const TJsonArray& elements = *list->AsArray();
-  IJsonObject results = NewResultArray();
+  TJsonArray& elements = *list->AsArray();
+  const IJsonObject defaultPath = TextValue(u"/");
+  CookieRecords records(clock);
   const int32_t count = elements.Length();
   for (int32_t index = 0; index < count; ++index) {
+    // The list is this conversion's own: each element is let go once its
+    // record is made, and its memory serves the records that follow.
+    const IJsonObject element = elements.GetO(index);
+    elements.PutO(index, nullptr);
     // A failing element is skipped; the others still give their records.
     try {
-      AppendCookie(results, elements.GetO(index), clock);
+      AppendCookie(records, element, defaultPath);
     } catch (const std::exception&) {
     }
   }
-  return ResultText(results);
+  return records.Text();
 }
