@@ -31,6 +31,9 @@ class TJsonStream;
 class TJsonTokenizer;
 class TJsonAvlIterator;
 struct TJsonVariant;
+namespace json_internal {
+struct HeldValue;
+}
 
 // ---------------------------------------------------------------------------
 // Handles
@@ -257,6 +260,8 @@ class TJsonObject final {
 
   // The writer's walk over a tree reads the payload directly.
   friend class TJsonValueWriter;
+  // The reader makes its values with their first count set, not added.
+  friend struct json_internal::HeldValue;
 };
 
 inline IJsonObject::IJsonObject(TJsonObject* value) noexcept : value_(value) {

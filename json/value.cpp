@@ -94,8 +94,10 @@ TJsonObject::TJsonObject(TJsonMethod m) : TJsonObject(stMethod, Building{}) {
   AfterConstruction();
 }
 
+// No other thread can know the value before its constructor returns, so the
+// count needs no locked decrement here.
 void TJsonObject::AfterConstruction() noexcept {
-  FRefCount.fetch_sub(1, std::memory_order_release);
+  FRefCount.store(FRefCount.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
 }
 
 TJsonObject::~TJsonObject() {
@@ -136,6 +138,14 @@ int32_t TJsonObject::_AddRef() noexcept {
 }
 
 int32_t TJsonObject::_Release() noexcept {
+  // A count of 1 is the caller's own reference: no other thread can reach the
+  // value to change it, so it is freed without a locked decrement. The acquire
+  // load orders the frees after the other threads' releases.
+  if (FRefCount.load(std::memory_order_acquire) == 1) {
+    FRefCount.store(0, std::memory_order_relaxed);
+    Free();
+    return 0;
+  }
   const int32_t count = FRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
   if (count == 0) Free();
   return count;
