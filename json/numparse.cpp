@@ -50,59 +50,67 @@ struct DecimalParts {
 
 // Scans the platform decimal syntax. Writes the number as std::from_chars
 // reads it (no spaces, no '+'; never longer than `text`) to `ascii`, and the
-// significant digits to `digits` when given.
+// significant digits to `digits` when given. Counts live in locals: a store
+// through `ascii` could alias anything else and force them out to memory.
 bool ScanDecimal(std::u16string_view text, DecimalParts& d, char* ascii, size_t& asciiLength,
                  std::string* digits) {
   size_t i = SkipSpaces(text);
   const size_t n = text.size();
-  asciiLength = 0;
-  const auto put = [&](char16_t c) { ascii[asciiLength++] = static_cast<char>(c); };
+  size_t length = 0;
+  bool negative = false;
   if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-    d.negative = text[i] == u'-';
-    if (d.negative) put(u'-');
+    negative = text[i] == u'-';
+    if (negative) ascii[length++] = '-';
     ++i;
   }
+  const size_t mantissa = i;
   bool anyDigit = false;
   bool point = false;
   int64_t fractionDigits = 0;
+  int64_t significant = 0;
   for (; i < n; ++i) {
     const char16_t c = text[i];
     if (IsDigit(c)) {
       anyDigit = true;
       fractionDigits += point;
-      if (d.significant > 0 || c != u'0') {
-        ++d.significant;
-        if (digits) *digits += static_cast<char>(c);
-      }
+      significant += significant > 0 || c != u'0';
     } else if (c == u'.' && !point) {
       point = true;
     } else {
       break;
     }
-    put(c);
+    ascii[length++] = static_cast<char>(c);
   }
   if (!anyDigit) return false;
+  if (digits) {
+    for (size_t k = mantissa; k < i; ++k)
+      if (IsDigit(text[k]) && (!digits->empty() || text[k] != u'0'))
+        *digits += static_cast<char>(text[k]);
+  }
 
   int64_t exponent = 0;
   if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-    put(u'e');
+    ascii[length++] = 'e';
     ++i;
     bool negativeExponent = false;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
       negativeExponent = text[i] == u'-';
-      put(text[i]);
+      ascii[length++] = static_cast<char>(text[i]);
       ++i;
     }
     const size_t first = i;
     for (; i < n && IsDigit(text[i]); ++i) {
       exponent = std::min(exponent * 10 + (text[i] - u'0'), kExponentCap);
-      put(text[i]);
+      ascii[length++] = static_cast<char>(text[i]);
     }
     if (i == first) return false;
     if (negativeExponent) exponent = -exponent;
   }
   if (i != n) return false;
+  d.negative = negative;
+  d.significant = significant;
   d.scale = exponent - fractionDigits;
+  asciiLength = length;
   return true;
 }
 

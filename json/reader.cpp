@@ -30,6 +30,14 @@ bool IsIntegerText(std::u16string_view text) {
 }
 
 int64_t IntegerOf(std::u16string_view text) {
+  // The usual integer at once: a minus and up to 18 digits cannot overflow.
+  const bool minus = !text.empty() && text.front() == u'-';
+  if (text.size() - minus - 1 < 18) {
+    int64_t magnitude = 0;
+    size_t i = minus;
+    for (; i < text.size() && IsDigit(text[i]); ++i) magnitude = magnitude * 10 + (text[i] - u'0');
+    if (i == text.size()) return minus ? -magnitude : magnitude;
+  }
   int64_t value = 0;
   if (json_internal::TextToInt64(text, value)) return value;
   if (!IsIntegerText(text)) return 0;
@@ -100,16 +108,22 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
   switch (level.state) {
     case tsEatws:
       if (IsWhitespace(c)) {
-        // Indentation comes in runs: pass over the whole run at once.
+        // Indentation comes in runs, mostly of spaces: pass over the whole
+        // run at once, the spaces in a loop of their own.
         const char16_t* q = p_ + 1;
         int32_t line = tok_.line, col = tok_.col;
-        for (; q != limit_ && IsWhitespace(*q); ++q) {
+        for (;;) {
+          const char16_t* const spaces = q;
+          while (q != limit_ && *q == u' ') ++q;
+          col += static_cast<int32_t>(q - spaces);
+          if (q == limit_ || !IsWhitespace(*q)) break;
           if (*q == u'\n') {
             ++line;
             col = 0;
           } else {
             col += *q == u'\t' ? 4 : 1;
           }
+          ++q;
         }
         tok_.line = line;
         tok_.col = col;
@@ -226,7 +240,14 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
         return Step::kConsume;
       }
       if (c == u'\0') return Append(c);
-      return AppendRun([quote](char16_t d) { return d != quote && d != u'\\' && d != u'\0'; });
+      const char16_t* end =
+          ScanRun([quote](char16_t d) { return d != quote && d != u'\\' && d != u'\0'; });
+      if (const std::u16string_view whole = WholeQuoted(end, quote); !whole.empty()) {
+        level.current = NewValue(TJsonString(whole));
+        SkipTo(tsFinish);
+        return Step::kConsume;
+      }
+      return TakeRun(end);
     }
 
     case tsStringEscape:
@@ -269,12 +290,11 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
         SkipTo(tsFinish);
         return Step::kConsume;
       }
-      return Push(tsArrayAdd);
+      return Push(tsArrayAdd, true);
 
     case tsArrayAdd:
       level.current->AsArray()->Add(std::move(finished_));
-      SkipTo(tsArraySep);
-      return Step::kAgain;
+      return SkipToAgain(tsArraySep, c);
 
     case tsArraySep:
       if (c == u']') {
@@ -315,7 +335,14 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
         return Step::kConsume;
       }
       if (c == u'\0') return Append(c);
-      return AppendRun([quote](char16_t d) { return d != quote && d != u'\\' && d != u'\0'; });
+      const char16_t* end =
+          ScanRun([quote](char16_t d) { return d != quote && d != u'\\' && d != u'\0'; });
+      if (const std::u16string_view whole = WholeQuoted(end, quote); !whole.empty()) {
+        level.field_name.assign(whole);
+        SkipTo(tsObjectFieldEnd);
+        return Step::kConsume;
+      }
+      return TakeRun(end);
     }
 
     case tsObjectUnquotedField:
@@ -337,13 +364,12 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
       return Step::kConsume;
 
     case tsObjectValue:
-      return Push(tsObjectValueAdd);
+      return Push(tsObjectValueAdd, true);
 
     case tsObjectValueAdd:
       level.current->AsObject()->PutO(level.field_name, std::move(finished_));
       level.field_name.clear();
-      SkipTo(tsObjectSep);
-      return Step::kAgain;
+      return SkipToAgain(tsObjectSep, c);
 
     case tsObjectSep:
       if (c == u'}') {
@@ -451,8 +477,8 @@ Step Machine::Literal(char16_t c) {
       ++tok_.st_pos;
       return Step::kConsume;
     }
-    if (literal == kNull) return Complete(NewValue(stNull));
-    return Complete(NewValue(literal == kTrue));
+    if (literal == kNull) return Complete(NewValue(stNull), c);
+    return Complete(NewValue(literal == kTrue), c);
   }
   ++tok_.st_pos;
   return Step::kConsume;
@@ -473,7 +499,7 @@ Step Machine::BareWord(char16_t c) {
   if (ends(c)) {
     if (strict_) return Fail(teParseString);
     pb_.TrimRight();
-    return Complete(NewValue(TJsonString(BufferText())));
+    return Complete(NewValue(TJsonString(BufferText())), c);
   }
   if (c == u'\\') {
     Level().saved_state = tsIdentifier;
@@ -504,7 +530,7 @@ Step Machine::Number(char16_t c) {
       SkipTo(tsFinish);
       return Step::kAgain;
     }
-    return Complete(NumberValue());
+    return Complete(NumberValue(), c);
   }
   // Each character updates the flags; the run goes into the buffer at once.
   // A number holds no tab or line feed: each character adds 1 to `col`.

@@ -9,6 +9,21 @@
 
 #include "jsonobject.h"
 
+namespace json_internal {
+
+// A new value held by the one handle returned. Nothing else can know the
+// value yet, so its count is set to 1 rather than raised by a locked add.
+struct HeldValue {
+  template <class T>
+  static IJsonObject Make(T datum) {
+    auto* value = new TJsonObject(std::move(datum));
+    value->FRefCount.store(1, std::memory_order_relaxed);
+    return IJsonObject::Adopt(value);
+  }
+};
+
+}  // namespace json_internal
+
 namespace json_internal::reader {
 
 // --- Character classes (tests on code units; nothing above U+00FF belongs) --
@@ -50,7 +65,7 @@ inline constexpr std::u16string_view kNull = u"null", kTrue = u"true", kFalse = 
 
 template <class T>
 inline IJsonObject NewValue(T datum) {
-  return IJsonObject(new TJsonObject(std::move(datum)));
+  return HeldValue::Make(std::move(datum));
 }
 
 enum class Step { kConsume, kAgain, kStop };
@@ -100,10 +115,17 @@ class Machine {
     level_->saved_state = s;
     level_->state = tsEatws;
   }
-  Step Complete(IJsonObject value) {
-    level_->current = std::move(value);
-    SkipTo(tsFinish);
+  // SkipTo for a state that handles the current character `c` again: when
+  // `c` starts no whitespace or comment, tsEatws would only pass it on.
+  Step SkipToAgain(TJsonTokenerState s, char16_t c) {
+    level_->saved_state = s;
+    level_->state = IsWhitespace(c) || c == u'/' ? tsEatws : s;
     return Step::kAgain;
+  }
+  // The value is complete; `c`, the character after it, is handled again.
+  Step Complete(IJsonObject value, char16_t c) {
+    level_->current = std::move(value);
+    return SkipToAgain(tsFinish, c);
   }
   // The level's value is complete: the top level stops the machine, any
   // other level hands its value to the level below.
@@ -118,11 +140,14 @@ class Machine {
     tok_.err = e;
     return Step::kStop;
   }
-  Step Push(TJsonTokenerState s) {
+  // `atValue`: whitespace and comments before the current character are
+  // eaten already, so the new level starts at tsStart.
+  Step Push(TJsonTokenerState s, bool atValue = false) {
     if (tok_.depth >= TJsonTokenizer::kLevels - 1) return Fail(teDepth);
     level_->state = s;
     tok_.ResetLevel(++tok_.depth);
     level_ = &tok_.stack[tok_.depth];
+    if (atValue) level_->state = tsStart;
     return Step::kAgain;
   }
   void ClearBuffer() {
@@ -139,6 +164,16 @@ class Machine {
       pb_.Append(&c, 1);
     }
     return Step::kConsume;
+  }
+  // A quoted text whose run (the current character up to `end`) reaches the
+  // closing quote with nothing in the token buffer before it holds no escape:
+  // it is taken straight from the source, and the quote is consumed with it.
+  std::u16string_view WholeQuoted(const char16_t* end, char16_t quote) {
+    if (pb_.FBPos != 0 || end == limit_ || *end != quote) return {};
+    ++tok_.col;  // the closing quote
+    const std::u16string_view text(p_, static_cast<size_t>(end - p_));
+    p_ = end;
+    return text;
   }
   // The token text up to its first U+0000.
   std::u16string_view BufferText() const {
@@ -173,6 +208,11 @@ class Machine {
   // `kTabsOrLines` tells whether the run may hold tabs or line feeds.
   template <bool kTabsOrLines = true, class InRun>
   Step AppendRun(InRun inRun) {
+    return TakeRun(ScanRun<kTabsOrLines>(inRun));
+  }
+  // The first half of AppendRun: counts the run and returns its end.
+  template <bool kTabsOrLines = true, class InRun>
+  const char16_t* ScanRun(InRun inRun) {
     const char16_t* q = p_ + 1;
     bool control = false;
     if (!limit_) {  // no budget: the end marker stops every run
@@ -187,15 +227,20 @@ class Machine {
     } else {
       tok_.col += static_cast<int32_t>(q - p_ - 1);
     }
-    const int32_t length = static_cast<int32_t>(q - p_);
+    return q;
+  }
+  // The second half: the text from the current character up to `end` goes
+  // into the token buffer.
+  Step TakeRun(const char16_t* end) {
+    const int32_t length = static_cast<int32_t>(end - p_);
     if (length < pb_.FSize - pb_.FBPos) {
-      std::copy(p_, q, pb_.FBuf + pb_.FBPos);
+      std::copy(p_, end, pb_.FBuf + pb_.FBPos);
       pb_.FBPos += length;
       pb_.FBuf[pb_.FBPos] = u'\0';
     } else {
       pb_.Append(p_, length);
     }
-    p_ = q - 1;
+    p_ = end - 1;
     return Step::kConsume;
   }
 
