@@ -15,6 +15,9 @@ namespace {
 using json_internal::reader::IsDelimiter;
 using json_internal::reader::IsDigit;
 using json_internal::reader::IsLiteralContinuation;
+using json_internal::reader::kFalse;
+using json_internal::reader::kNull;
+using json_internal::reader::kTrue;
 
 // A handle to a value for the length of one call, taken without touching
 // its count (a path operation is always made through a handle that stays).
@@ -67,11 +70,11 @@ std::u16string_view PlainName(const char16_t* path, TJsonType kind) {
     case u'-':   // a number
       return {};
     case u'n':
-      return StartsWithLiteral(name, u"null") ? std::u16string_view() : name;
+      return StartsWithLiteral(name, kNull) ? std::u16string_view() : name;
     case u't':
-      return StartsWithLiteral(name, u"true") ? std::u16string_view() : name;
+      return StartsWithLiteral(name, kTrue) ? std::u16string_view() : name;
     case u'f':
-      return StartsWithLiteral(name, u"false") ? std::u16string_view() : name;
+      return StartsWithLiteral(name, kFalse) ? std::u16string_view() : name;
     default:
       // A digit begins a name only on an object; elsewhere a number or index.
       return IsDigit(name.front()) && kind != stObject ? std::u16string_view() : name;

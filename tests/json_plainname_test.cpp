@@ -15,9 +15,16 @@ namespace {
 
 const std::u16string kLongName(5000, u'n');  // far beyond the token buffer's inline room
 
-// Documents of every kind; the object holds names that plain paths may reach,
-// a member without value (a hole) and a long name.
+// Stands for any method value: a name step on one calls it.
+void Seven(const IJsonObject&, const IJsonObject&, IJsonObject& Result) {
+  Result = IJsonObject(new TJsonObject(int64_t{7}));
+}
+
+// Documents of every kind ("<method>" is a method value); the object holds
+// names that plain paths may reach, a member without value (a hole) and a
+// long name.
 IJsonObject Document(const std::u16string& text) {
+  if (text == u"<method>") return IJsonObject(new TJsonObject(Seven));
   IJsonObject doc = JsonFromText(text);
   if (doc->IsType(stObject)) {
     doc->AsObject()->PutO(u"hole", nullptr);
@@ -89,7 +96,7 @@ TEST(JsonPlainName, DirectWayMatchesTheReader) {
   const std::u16string documents[] = {
       u"{\"name\":\"x\",\"1\":1,\"\":0,\"nullable\":2,\"true\":3,\"null5\":4,\"\u00e9\":5,"
       u"\"\u540d\u5b57\":6,\"a\\\\b\":7,\"+1\":9}",
-      u"{}", u"[5,6]", u"[]", u"\"s\"", u"12", u"1.5", u"true", u"null"};
+      u"{}", u"[5,6]", u"[]", u"\"s\"", u"12", u"1.5", u"true", u"null", u"<method>"};
   const std::u16string names[] = {
       u"name", u"missing", u"hole", kLongName, std::u16string(40, u'x'),
       // Digits: a name on an object, an index on an array, a number elsewhere.
