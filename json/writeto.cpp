@@ -176,7 +176,6 @@ class TJsonValueWriter {
 
  private:
   void Value(const TJsonObject& value, int32_t level, bool notShanyin) {
-    ProcessingScope processing(value);
     switch (value.FDataType) {
       case stNull:
         Append(u"null", 4);
@@ -210,16 +209,23 @@ class TJsonValueWriter {
           if (failure_ == 0) failure_ = -1;
           break;
         }
-        ++nesting_;
-        if (value.FDataType == stObject)
-          Members(*value.FO.c_object, level);
-        else
-          Elements(*value.FO.c_array, level);
-        --nesting_;
+        Container(value, level);
         break;
       case stMethod:
         break;
     }
+  }
+
+  // Only a container can be met again further down, so only containers are
+  // marked while they are written.
+  void Container(const TJsonObject& value, int32_t level) {
+    ProcessingScope processing(value);
+    ++nesting_;
+    if (value.FDataType == stObject)
+      Members(*value.FO.c_object, level);
+    else
+      Elements(*value.FO.c_array, level);
+    --nesting_;
   }
 
   // A member value or element: "null" for an empty slot. Children are always
@@ -334,7 +340,8 @@ class TJsonValueWriter {
       *to++ = u'"';
       to = escape_ ? EscapeInto<true>(text, text + length, to)
                    : EscapeInto<false>(text, text + length, to);
-      to = std::copy(closing.begin(), closing.end(), to);
+      // One to three characters: a plain loop, not a call to copy them.
+      for (const char16_t c : closing) *to++ = c;
       Commit(static_cast<int32_t>(to - start));
       return;
     }
