@@ -2,6 +2,7 @@
 // the hexadecimal prefixes), the decimal syntax, exact decimal amounts in
 // ten-thousandths, and rounding half to even. The value conversions and the
 // reader both read numbers here.
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "numbers.h"
+#include "powers_of_five.h"
 
 namespace json_internal {
 namespace {
@@ -41,11 +43,13 @@ bool ApplySign(uint64_t magnitude, bool negative, int64_t& out) {
 }
 
 // A decimal number text taken apart: its value is S × 10^scale, where S is
-// the mantissa's digits from the first non-zero one on (`significant` of them).
+// the mantissa's digits from the first non-zero one on (`significant` of them,
+// and `digits` their value while there are at most 19).
 struct DecimalParts {
   bool negative = false;
   int64_t significant = 0;
   int64_t scale = 0;
+  uint64_t digits = 0;
 };
 
 // Scans the platform decimal syntax. Writes the number as std::from_chars
@@ -63,29 +67,35 @@ bool ScanDecimal(std::u16string_view text, DecimalParts& d, char* ascii, size_t&
     if (negative) ascii[length++] = '-';
     ++i;
   }
+  // The mantissa: digits, then at most one point and more digits.
   const size_t mantissa = i;
-  bool anyDigit = false;
-  bool point = false;
-  int64_t fractionDigits = 0;
-  int64_t significant = 0;
-  for (; i < n; ++i) {
-    const char16_t c = text[i];
-    if (IsDigit(c)) {
-      anyDigit = true;
-      fractionDigits += point;
-      significant += significant > 0 || c != u'0';
-    } else if (c == u'.' && !point) {
-      point = true;
-    } else {
-      break;
+  uint64_t value = 0;  // wraps beyond 19 significant digits; then unused
+  const auto copyDigits = [&] {
+    const size_t first = i;
+    for (; i < n && IsDigit(text[i]); ++i) {
+      ascii[length++] = static_cast<char>(text[i]);
+      value = value * 10 + (text[i] - u'0');
     }
-    ascii[length++] = static_cast<char>(c);
+    return static_cast<int64_t>(i - first);
+  };
+  int64_t fractionDigits = 0;
+  int64_t mantissaDigits = copyDigits();
+  if (i < n && text[i] == u'.') {
+    ascii[length++] = '.';
+    ++i;
+    fractionDigits = copyDigits();
+    mantissaDigits += fractionDigits;
   }
-  if (!anyDigit) return false;
+  if (mantissaDigits == 0) return false;
+  // Significant digits start at the first one that is not 0.
+  size_t first = mantissa;
+  int64_t leadingZeros = 0;
+  for (; first < i && (text[first] == u'0' || text[first] == u'.'); ++first)
+    leadingZeros += text[first] == u'0';
+  const int64_t significant = mantissaDigits - leadingZeros;
   if (digits) {
-    for (size_t k = mantissa; k < i; ++k)
-      if (IsDigit(text[k]) && (!digits->empty() || text[k] != u'0'))
-        *digits += static_cast<char>(text[k]);
+    for (size_t k = first; k < i; ++k)
+      if (IsDigit(text[k])) *digits += static_cast<char>(text[k]);
   }
 
   int64_t exponent = 0;
@@ -109,9 +119,100 @@ bool ScanDecimal(std::u16string_view text, DecimalParts& d, char* ascii, size_t&
   if (i != n) return false;
   d.negative = negative;
   d.significant = significant;
+  d.digits = value;
   d.scale = exponent - fractionDigits;
   asciiLength = length;
   return true;
+}
+
+// w × 10^q as the nearest double, by Eisel and Lemire's method: w, shifted to
+// fill 64 bits, times the 128-bit power of five, whose top bits hold the
+// result's mantissa. False when the product lies too near a halfway point to
+// decide, or the result would be subnormal or infinite: from_chars decides
+// those.
+bool DecimalToDouble(uint64_t w, int64_t q, bool negative, double& out) {
+  if (w == 0) {
+    out = negative ? -0.0 : 0.0;
+    return true;
+  }
+  if (q < kSmallestPowerOfFive || q > kLargestPowerOfFive) return false;
+  const int lz = std::countl_zero(w);
+  w <<= lz;
+  const Power128& power = kPowersOfFive[q - kSmallestPowerOfFive];
+  // 55 bits decide a double (its 53, one to round, one to spare): the first
+  // product settles them unless the nine bits below are all ones.
+  constexpr uint64_t kBelowMask = 0x1FF;
+  const unsigned __int128 first = static_cast<unsigned __int128>(w) * power.high;
+  uint64_t high = static_cast<uint64_t>(first >> 64);
+  uint64_t low = static_cast<uint64_t>(first);
+  if ((high & kBelowMask) == kBelowMask) {
+    const auto cross = static_cast<uint64_t>((static_cast<unsigned __int128>(w) * power.low) >> 64);
+    low += cross;
+    if (low < cross) ++high;
+  }
+  // Outside 5^-27..5^55 the table is not exact: an all-ones remainder may hide a carry.
+  if (low == ~uint64_t{0} && (q < -27 || q > 55)) return false;
+
+  const int upper = static_cast<int>(high >> 63);
+  const int shift = upper + 64 - 52 - 3;
+  uint64_t mantissa = high >> shift;
+  // floor(log2(10^q)) + 63, from 217706 / 2^16 ≈ log2(10), plus the bias.
+  int64_t exponent = ((217706 * q) >> 16) + 63 + upper - lz + 1023;
+  if (exponent <= 0 || exponent >= 0x7FF) return false;
+  // Exactly halfway between two doubles (possible only for small q): round
+  // to even rather than up.
+  if (low <= 1 && q >= -4 && q <= 23 && (mantissa & 3) == 1 && (mantissa << shift) == high)
+    mantissa &= ~uint64_t{1};
+  mantissa += mantissa & 1;
+  mantissa >>= 1;
+  if (mantissa >= uint64_t{2} << 52) {
+    mantissa = uint64_t{1} << 52;
+    ++exponent;
+  }
+  if (exponent >= 0x7FF) return false;
+  mantissa &= ~(uint64_t{1} << 52);
+  out = std::bit_cast<double>(mantissa | static_cast<uint64_t>(exponent) << 52 |
+                              static_cast<uint64_t>(negative) << 63);
+  return true;
+}
+
+// The usual number text, read in one pass: an optional '-', digits, an
+// optional point with digits, an optional exponent, and at most 19
+// significant digits. False for any other text, which the full scan reads.
+bool PlainDecimalToDouble(std::u16string_view text, double& out) {
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  const bool negative = p != end && *p == u'-';
+  p += negative;
+  const char16_t* const whole = p;
+  while (p != end && *p == u'0') ++p;
+  uint64_t w = 0;
+  const char16_t* significant = p;
+  for (; p != end && IsDigit(*p); ++p) w = w * 10 + (*p - u'0');
+  int64_t count = p - significant;
+  if (p == whole) return false;
+  int64_t scale = 0;
+  if (p != end && *p == u'.') {
+    const char16_t* const fraction = ++p;
+    if (count == 0)
+      while (p != end && *p == u'0') ++p;
+    significant = p;
+    for (; p != end && IsDigit(*p); ++p) w = w * 10 + (*p - u'0');
+    if (p == fraction) return false;
+    count += p - significant;
+    scale = fraction - p;
+  }
+  if (p != end && (*p == u'e' || *p == u'E')) {
+    ++p;
+    const bool negativeExponent = p != end && *p == u'-';
+    if (p != end && (*p == u'+' || *p == u'-')) ++p;
+    const char16_t* const digits = p;
+    int64_t exponent = 0;
+    for (; p != end && IsDigit(*p); ++p) exponent = std::min(exponent * 10 + (*p - u'0'), kExponentCap);
+    if (p == digits) return false;
+    scale += negativeExponent ? -exponent : exponent;
+  }
+  return p == end && count <= 19 && DecimalToDouble(w, scale, negative, out);
 }
 
 // Room for the ASCII copy of a number text: on the stack for any usual number.
@@ -156,11 +257,13 @@ bool TextToInt64(std::u16string_view text, int64_t& out) noexcept {
 }
 
 bool TextToDouble(std::u16string_view text, double& out) noexcept {
+  if (PlainDecimalToDouble(text, out)) return true;
   try {
     AsciiBuffer ascii(text.size());
     size_t length = 0;
     DecimalParts d;
     if (!ScanDecimal(text, d, ascii.data(), length, nullptr)) return false;
+    if (d.significant <= 19 && DecimalToDouble(d.digits, d.scale, d.negative, out)) return true;
     double value = 0;
     const char* end = ascii.data() + length;
     const auto [ptr, ec] = std::from_chars(ascii.data(), end, value);
