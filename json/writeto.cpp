@@ -178,22 +178,11 @@ class TJsonValueWriter {
   void Value(const TJsonObject& value, int32_t level, bool notShanyin) {
     switch (value.FDataType) {
       case stNull:
-        Append(u"null", 4);
-        break;
       case stBoolean:
-        if (value.FO.c_boolean)
-          Append(u"true", 4);
-        else
-          Append(u"false", 5);
-        break;
       case stInt:
-        Number(json_internal::FormatInt64, value.FO.c_int);
-        break;
       case stDouble:
-        Number(json_internal::FormatDouble, value.FO.c_double);
-        break;
       case stCurrency:
-        Number(json_internal::FormatCurrency, value.FO.c_currency);
+        Scalar(&value);
         break;
       case stString:
         if (notShanyin)
@@ -234,7 +223,52 @@ class TJsonValueWriter {
     if (child)
       Value(*child, level, false);
     else
-      Append(u"null", 4);
+      Scalar(nullptr);
+  }
+
+  // Null (also for an empty slot), a boolean or a number: a text of at most
+  // kNumberTextMax characters.
+  static bool IsScalar(const TJsonObject* value) noexcept {
+    if (!value) return true;
+    switch (value->FDataType) {
+      case stNull:
+      case stBoolean:
+      case stInt:
+      case stDouble:
+      case stCurrency:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // Writes the text of a scalar (see IsScalar) to `out`; returns its length.
+  static int ScalarText(const TJsonObject* value, char16_t* out) noexcept {
+    const auto literal = [out](std::u16string_view text) {
+      for (size_t i = 0; i < text.size(); ++i) out[i] = text[i];
+      return static_cast<int>(text.size());
+    };
+    switch (value ? value->FDataType : stNull) {
+      case stBoolean:
+        return value->FO.c_boolean ? literal(u"true") : literal(u"false");
+      case stInt:
+        return json_internal::FormatInt64(value->FO.c_int, out);
+      case stDouble:
+        return json_internal::FormatDouble(value->FO.c_double, out);
+      case stCurrency:
+        return json_internal::FormatCurrency(value->FO.c_currency, out);
+      default:
+        return literal(u"null");
+    }
+  }
+
+  void Scalar(const TJsonObject* value) {
+    if (buffer_) {
+      Commit(ScalarText(value, Room(json_internal::kNumberTextMax)));
+    } else {
+      char16_t text[json_internal::kNumberTextMax];
+      Append(text, ScalarText(value, text));
+    }
   }
 
   void Members(const TJsonTableString& table, int32_t level) {
@@ -253,21 +287,31 @@ class TJsonValueWriter {
   // The members in the table's order (in order: FLt side, entry, FGt side).
   // Like TJsonAvlIterator it goes no deeper than kMaxDepth, so even a chain
   // linked by hand cannot exhaust the stack.
+  // A call for each FLt side, a loop down the FGt side.
   void MemberTree(const TJsonAvlEntry* entry, int depth, int32_t level, bool& first) {
-    // Large trees are far apart in memory: ask early for what comes after
-    // the FLt side.
-    Prefetch(entry->FPtr);
-    Prefetch(entry->FGt);
-    const bool deeper = depth < TJsonAvlTree::kMaxDepth;
-    if (entry->FLt && deeper) MemberTree(entry->FLt, depth + 1, level, first);
-    if (!LeftOut(entry->FPtr)) {
-      if (!first) Append(u",", 1);
-      first = false;
-      if (indent_) AdjustIndent(level, 0, true);
-      Quoted(entry->FName.data(), entry->FName.size(), indent_ ? u"\": " : u"\":");
-      Child(entry->FPtr, level);
+    for (;; ++depth) {
+      // Large trees are far apart in memory: ask early for what comes after
+      // the FLt side.
+      Prefetch(entry->FPtr);
+      Prefetch(entry->FGt);
+      const bool deeper = depth < TJsonAvlTree::kMaxDepth;
+      if (entry->FLt && deeper) MemberTree(entry->FLt, depth + 1, level, first);
+      if (!LeftOut(entry->FPtr)) {
+        // Compact, the comma goes into one piece with the name.
+        const bool comma = !first;
+        first = false;
+        if (indent_) {
+          if (comma) Append(u",", 1);
+          AdjustIndent(level, 0, true);
+          Quoted(entry->FName.data(), entry->FName.size(), u"\": ");
+        } else {
+          Quoted(entry->FName.data(), entry->FName.size(), u"\":", comma);
+        }
+        Child(entry->FPtr, level);
+      }
+      if (!entry->FGt || !deeper) return;
+      entry = entry->FGt;
     }
-    if (entry->FGt && deeper) MemberTree(entry->FGt, depth + 1, level, first);
   }
 
   void Elements(const TJsonArray& array, int32_t level) {
@@ -283,8 +327,16 @@ class TJsonValueWriter {
       PrefetchElements(array, i);
       const TJsonObject* element = array.Item(i);
       if (LeftOut(element)) continue;
-      if (!first) Append(u",", 1);
+      const bool comma = !first;
       first = false;
+      if (buffer_ && IsScalar(element)) {  // the comma and the text in one piece
+        char16_t* const start = Room(json_internal::kNumberTextMax + 1);
+        *start = u',';
+        char16_t* const text = start + (comma ? 1 : 0);
+        Commit(static_cast<int32_t>(text + ScalarText(element, text) - start));
+        continue;
+      }
+      if (comma) Append(u",", 1);
       Child(element, level);
     }
     if (indent_) AdjustIndent(level, -1, false);
@@ -320,23 +372,16 @@ class TJsonValueWriter {
     for (int32_t i = 0; i < level; ++i) Append(u" ", 1);
   }
 
-  template <class Format, class Datum>
-  void Number(Format format, Datum value) {
-    if (buffer_) {
-      Commit(format(value, Room(json_internal::kNumberTextMax)));
-    } else {
-      char16_t text[json_internal::kNumberTextMax];
-      Append(text, format(value, text));
-    }
-  }
-
-  // A quotation mark, the text with its escapes, then `closing`: the closing
-  // quotation mark and what follows it (`"`, `":` or `": `). Into the buffer
-  // a text that is not too long goes in one piece.
-  void Quoted(const char16_t* text, size_t length, std::u16string_view closing) {
+  // A comma when asked, a quotation mark, the text with its escapes, then
+  // `closing`: the closing quotation mark and what follows it (`"`, `":` or
+  // `": `). Into the buffer a text that is not too long goes in one piece.
+  void Quoted(const char16_t* text, size_t length, std::u16string_view closing,
+              bool comma = false) {
     if (buffer_ && length <= kPiece) {
-      char16_t* const start = Room(static_cast<int32_t>(6 * length + 1 + closing.size()));
+      char16_t* const start = Room(static_cast<int32_t>(6 * length + 2 + closing.size()));
       char16_t* to = start;
+      *to = u',';
+      to += comma ? 1 : 0;
       *to++ = u'"';
       to = escape_ ? EscapeInto<true>(text, text + length, to)
                    : EscapeInto<false>(text, text + length, to);
@@ -345,6 +390,7 @@ class TJsonValueWriter {
       Commit(static_cast<int32_t>(to - start));
       return;
     }
+    if (comma) Append(u",", 1);
     Append(u"\"", 1);
     Text(text, length);
     Append(closing.data(), static_cast<int32_t>(closing.size()));
