@@ -14,6 +14,9 @@ namespace {
 
 constexpr int32_t kInitialSize = 32;
 constexpr int32_t kFirstSlots = 4;  // the physical block a new array starts with
+// Most arrays never outgrow their first block: it comes from the block pool,
+// larger ones from malloc.
+constexpr size_t kFirstBlockBytes = kFirstSlots * sizeof(TJsonObject*);
 
 }  // namespace
 
@@ -26,7 +29,10 @@ TJsonArray::TJsonArray() : FSize(kInitialSize) {}
 
 TJsonArray::~TJsonArray() {
   Clear(false);
-  std::free(FArray);
+  if (FSlots == kFirstSlots)
+    json_internal::PoolFree(FArray, kFirstBlockBytes);
+  else
+    std::free(FArray);
 }
 
 // Grows the logical capacity by the array's rules (double, or up to exactly
@@ -42,8 +48,18 @@ void TJsonArray::GrowTo(int32_t index) {
   if (index >= FSlots) {
     int64_t slots = std::max<int64_t>({kFirstSlots, int64_t{FSlots} * 2, int64_t{index} + 1});
     slots = std::min(slots, size);
-    auto* block = static_cast<TJsonObject**>(std::realloc(FArray, slots * sizeof(TJsonObject*)));
-    if (!block) throw std::bad_alloc();
+    TJsonObject** block;
+    if (slots == kFirstSlots) {
+      block = static_cast<TJsonObject**>(json_internal::PoolAllocate(kFirstBlockBytes));
+    } else if (FSlots == kFirstSlots) {
+      block = static_cast<TJsonObject**>(std::malloc(slots * sizeof(TJsonObject*)));
+      if (!block) throw std::bad_alloc();
+      std::memcpy(block, FArray, kFirstBlockBytes);
+      json_internal::PoolFree(FArray, kFirstBlockBytes);
+    } else {
+      block = static_cast<TJsonObject**>(std::realloc(FArray, slots * sizeof(TJsonObject*)));
+      if (!block) throw std::bad_alloc();
+    }
     std::memset(block + FSlots, 0, (slots - FSlots) * sizeof(TJsonObject*));
     FArray = block;
     FSlots = static_cast<int32_t>(slots);
