@@ -162,12 +162,10 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
           return Step::kAgain;
         case u'[':
           level.current = NewValue(stArray);
-          SkipTo(tsArray);
-          return Step::kConsume;
+          return SkipPast(tsArray);
         case u'{':
           level.current = NewValue(stObject);
-          SkipTo(tsObjectFieldStart);
-          return Step::kConsume;
+          return SkipPast(tsObjectFieldStart);
         case u'(':
           // Also when `This` is a method value: a call on `This` itself is
           // not offered, so "(1)" reads as 1 in every mode.
@@ -231,8 +229,7 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
       if (c == quote) {
         // By length: an escaped U+0000 stays in the value.
         level.current = NewValue(pb_.GetString());
-        SkipTo(tsFinish);
-        return Step::kConsume;
+        return SkipPast(tsFinish);
       }
       if (c == u'\\') {
         level.saved_state = tsString;
@@ -244,8 +241,7 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
           ScanRun([quote](char16_t d) { return d != quote && d != u'\\' && d != u'\0'; });
       if (const std::u16string_view whole = WholeQuoted(end, quote); !whole.empty()) {
         level.current = NewValue(TJsonString(whole));
-        SkipTo(tsFinish);
-        return Step::kConsume;
+        return SkipPast(tsFinish);
       }
       return TakeRun(end);
     }
@@ -287,8 +283,7 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
 
     case tsArray:
       if (c == u']') {
-        SkipTo(tsFinish);
-        return Step::kConsume;
+        return SkipPast(tsFinish);
       }
       return Push(tsArrayAdd, true);
 
@@ -298,19 +293,16 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
 
     case tsArraySep:
       if (c == u']') {
-        SkipTo(tsFinish);
-        return Step::kConsume;
+        return SkipPast(tsFinish);
       }
       if (c == u',') {
-        SkipTo(tsArray);
-        return Step::kConsume;
+        return SkipPast(tsArray);
       }
       return Fail(teParseArray);
 
     case tsObjectFieldStart:
       if (c == u'}') {
-        SkipTo(tsFinish);
-        return Step::kConsume;
+        return SkipPast(tsFinish);
       }
       ClearBuffer();
       if (c == u'"' || c == u'\'') {
@@ -326,8 +318,7 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
       const char16_t quote = tok_.quote_char;
       if (c == quote) {
         level.field_name.assign(BufferText());
-        SkipTo(tsObjectFieldEnd);
-        return Step::kConsume;
+        return SkipPast(tsObjectFieldEnd);
       }
       if (c == u'\\') {
         level.saved_state = tsObjectField;
@@ -339,8 +330,7 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
           ScanRun([quote](char16_t d) { return d != quote && d != u'\\' && d != u'\0'; });
       if (const std::u16string_view whole = WholeQuoted(end, quote); !whole.empty()) {
         level.field_name.assign(whole);
-        SkipTo(tsObjectFieldEnd);
-        return Step::kConsume;
+        return SkipPast(tsObjectFieldEnd);
       }
       return TakeRun(end);
     }
@@ -360,8 +350,7 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
 
     case tsObjectFieldEnd:
       if (c != u':') return Fail(teParseObjectKeySep);
-      SkipTo(tsObjectValue);
-      return Step::kConsume;
+      return SkipPast(tsObjectValue);
 
     case tsObjectValue:
       return Push(tsObjectValueAdd, true);
@@ -373,12 +362,10 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
 
     case tsObjectSep:
       if (c == u'}') {
-        SkipTo(tsFinish);
-        return Step::kConsume;
+        return SkipPast(tsFinish);
       }
       if (c == u',') {
-        SkipTo(tsObjectFieldStart);
-        return Step::kConsume;
+        return SkipPast(tsObjectFieldStart);
       }
       return Fail(teParseObjectValueSep);
 

@@ -115,6 +115,15 @@ class Machine {
     level_->saved_state = s;
     level_->state = tsEatws;
   }
+  // SkipTo once the current character is consumed: when the next one is in
+  // reach and starts no whitespace or comment, tsEatws would only pass it on.
+  // (Not consumed is the end marker, so the next character is in the text.)
+  Step SkipPast(TJsonTokenerState s) {
+    level_->saved_state = s;
+    const char16_t* const next = p_ + 1;
+    level_->state = next != limit_ && !IsWhitespace(*next) && *next != u'/' ? s : tsEatws;
+    return Step::kConsume;
+  }
   // SkipTo for a state that handles the current character `c` again: when
   // `c` starts no whitespace or comment, tsEatws would only pass it on.
   Step SkipToAgain(TJsonTokenerState s, char16_t c) {
