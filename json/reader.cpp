@@ -151,7 +151,7 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
           ClearBuffer();
           tok_.st_pos = 0;
           level.state = tsNull;
-          return Step::kAgain;
+          return c == u'n' ? WholeLiteral(kNull) : Step::kAgain;
         case u't':
         case u'T':
         case u'f':
@@ -159,7 +159,7 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
           ClearBuffer();
           tok_.st_pos = 0;
           level.state = tsBoolean;
-          return Step::kAgain;
+          return c == u't' ? WholeLiteral(kTrue) : c == u'f' ? WholeLiteral(kFalse) : Step::kAgain;
         case u'[':
           level.current = NewValue(stArray);
           return SkipPast(tsArray);
@@ -439,6 +439,25 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
       return Fail(teEvalMethod);
   }
   return Fail(teParseUnexpected);  // not reached: every state is handled above
+}
+
+// A literal spelled out in full at the reading position and followed (within
+// reach) by a character that ends it is taken at once, as Literal would take
+// it one character at a time. Anything else goes to Literal.
+Step Machine::WholeLiteral(std::u16string_view literal) {
+  const auto size = static_cast<ptrdiff_t>(literal.size());
+  if (limit_ && limit_ - p_ <= size) return Step::kAgain;
+  // One character at a time: the end marker stops the comparison before the
+  // text's end is passed.
+  for (ptrdiff_t i = 1; i < size; ++i)
+    if (p_[i] != literal[i]) return Step::kAgain;
+  const char16_t after = p_[size];
+  if (IsLiteralContinuation(after) || after > 0xFF) return Step::kAgain;
+  tok_.st_pos = static_cast<int32_t>(size);
+  tok_.col += static_cast<int32_t>(size - 1);
+  p_ += size - 1;
+  Level().current = literal == kNull ? NewValue(stNull) : NewValue(literal == kTrue);
+  return SkipPast(tsFinish);
 }
 
 // Matches "null", "true" or "false" one character at a time; a word that

@@ -99,6 +99,7 @@ class Machine {
  private:
   Step Handle(char16_t c);
   Step Literal(char16_t c);
+  Step WholeLiteral(std::u16string_view literal);
   Step BareWord(char16_t c);
   Step Number(char16_t c);
   Step NameStep(char16_t c);

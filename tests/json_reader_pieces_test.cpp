@@ -1,0 +1,62 @@
+// The reader takes whole tokens at once when they lie in reach (quoted texts
+// without escapes, literals, runs of whitespace, digits and word characters)
+// and goes one character at a time otherwise, as when a text comes in
+// pieces. Both ways must give the same value, error, line and column.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "jsonobject.h"
+#include "json_written.h"
+
+namespace {
+
+struct Reading {
+  TJsonTokenizerError err;
+  std::string written;
+  int32_t line, col;
+};
+
+// Feeds `text` in pieces of `piece` characters (the whole text at once when
+// `piece` is its length) until the value is complete. A text read whole goes
+// on over whitespace after its value, so the texts end with their values.
+Reading ReadInPieces(const std::u16string& text, size_t piece, bool strict) {
+  TJsonTokenizer tok;
+  IJsonObject value;
+  for (size_t at = 0; at < text.size(); at += piece) {
+    const auto length = static_cast<int32_t>(std::min(piece, text.size() - at));
+    value = TJsonObject::ParseEx(tok, text.c_str() + at, length, strict);
+    if (tok.err != teContinue) break;
+  }
+  return {tok.err, Written(value), tok.line, tok.col};
+}
+
+TEST(JsonReaderPieces, EveryPieceSizeReadsAsTheWholeText) {
+  const char16_t* const texts[] = {
+      u"[true,false,null,truex,nul,True,\"true\",t]",
+      u"{\"name\": \"plain\", 'single': 'it\"s', \"esc\\taped\": \"a\\u0041\\\"b\"}",
+      u"[\"\", \"\\\\\", \"x\\ny\", \"long text without any escape at all\"]",
+      u"{\n\t\"a\" :\t[1, -2, 3.25, 4e5, -0.5e-3 ,12345678901234567890],\r\n  b: c d }",
+      u"[ /* c */ 1 // d\n , null\t]",
+      u"[1-2, --3, 1e, .5, 1.2.3, 00012]",
+      u"{\"k\":{\"k\":[[],{},[{}]]}}",
+      u"[true",
+      u"\"unterminated",
+      u"{\"a\" 1}",
+  };
+  for (const char16_t* text : texts)
+    for (bool strict : {false, true}) {
+      const std::u16string whole = text;
+      const Reading expected = ReadInPieces(whole, whole.size(), strict);
+      for (size_t piece = 1; piece <= 7; ++piece) {
+        const Reading got = ReadInPieces(whole, piece, strict);
+        EXPECT_EQ(got.err, expected.err) << Ascii(whole) << " in pieces of " << piece;
+        EXPECT_EQ(got.written, expected.written) << Ascii(whole) << " in pieces of " << piece;
+        EXPECT_EQ(got.line, expected.line) << Ascii(whole) << " in pieces of " << piece;
+        EXPECT_EQ(got.col, expected.col) << Ascii(whole) << " in pieces of " << piece;
+      }
+    }
+}
+
+}  // namespace
