@@ -237,8 +237,7 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
         return Step::kConsume;
       }
       if (c == u'\0') return Append(c);
-      const char16_t* end =
-          ScanRun([quote](char16_t d) { return d != quote && d != u'\\' && d != u'\0'; });
+      const char16_t* end = ScanQuoted(quote);
       if (const std::u16string_view whole = WholeQuoted(end, quote); !whole.empty()) {
         level.current = NewValue(TJsonString(whole));
         return SkipPast(tsFinish);
@@ -326,8 +325,7 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
         return Step::kConsume;
       }
       if (c == u'\0') return Append(c);
-      const char16_t* end =
-          ScanRun([quote](char16_t d) { return d != quote && d != u'\\' && d != u'\0'; });
+      const char16_t* end = ScanQuoted(quote);
       if (const std::u16string_view whole = WholeQuoted(end, quote); !whole.empty()) {
         level.field_name.assign(whole);
         return SkipPast(tsObjectFieldEnd);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "jsonobject.h"
@@ -28,9 +29,21 @@ namespace json_internal::reader {
 
 // --- Character classes (tests on code units; nothing above U+00FF belongs) --
 
-inline constexpr bool IsWhitespace(char16_t c) {
-  return c == 0x08 || c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20;
-}
+// Backspace, tab, line feed, form feed, carriage return and space, as bits.
+inline constexpr uint64_t kWhitespaceBits = uint64_t{1} << 0x08 | uint64_t{1} << 0x09 |
+                                            uint64_t{1} << 0x0A | uint64_t{1} << 0x0C |
+                                            uint64_t{1} << 0x0D | uint64_t{1} << 0x20;
+
+inline constexpr bool IsWhitespace(char16_t c) { return c <= 0x20 && (kWhitespaceBits >> c & 1); }
+
+// Characters that may stop a quoted text (either quote, the backslash, the
+// end marker) or need counting apart (the other control characters).
+inline constexpr std::array<bool, 128> kQuotedSpecial = [] {
+  std::array<bool, 128> table{};
+  for (int c = 0; c < 0x20; ++c) table[c] = true;
+  table['"'] = table['\''] = table['\\'] = true;
+  return table;
+}();
 
 // Characters that end an unquoted member name or a path step.
 inline constexpr std::array<bool, 128> kDelimiters = [] {
@@ -232,12 +245,31 @@ class Machine {
       for (; q != limit_ && inRun(*q); ++q)
         if constexpr (kTabsOrLines) control |= *q < u' ';
     }
-    if (control) {
-      for (const char16_t* r = p_ + 1; r != q; ++r) CountChar(*r);
-    } else {
-      tok_.col += static_cast<int32_t>(q - p_ - 1);
+    return CountRun(q, control);
+  }
+  // ScanRun for the text inside quotes: the run ends at `quote`, a backslash
+  // or the end marker, and one table look-up passes over most characters.
+  const char16_t* ScanQuoted(char16_t quote) {
+    const char16_t* q = p_ + 1;
+    bool control = false;
+    for (;; ++q) {
+      if (limit_ && q == limit_) break;  // no budget: the end marker stops the run
+      const char16_t d = *q;
+      if (d >= 0x80 || !kQuotedSpecial[d]) continue;
+      if (d == quote || d == u'\\' || d == u'\0') break;
+      control |= d < u' ';
     }
-    return q;
+    return CountRun(q, control);
+  }
+  // Counts the characters after the current one up to `end` as the main loop
+  // would; `control`: some of them may be tabs or line feeds.
+  const char16_t* CountRun(const char16_t* end, bool control) {
+    if (control) {
+      for (const char16_t* r = p_ + 1; r != end; ++r) CountChar(*r);
+    } else {
+      tok_.col += static_cast<int32_t>(end - p_ - 1);
+    }
+    return end;
   }
   // The second half: the text from the current character up to `end` goes
   // into the token buffer.
