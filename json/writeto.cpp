@@ -4,12 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <memory>
-#include <stdexcept>
 #include <string_view>
 #include <typeinfo>
-#include <utility>
-#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -146,54 +142,6 @@ char16_t* EscapeInto(const char16_t* text, const char16_t* end, char16_t* to) no
 // Texts up to this length go into the text buffer in one piece.
 constexpr size_t kPiece = 4096;
 
-// The text of AsJSon: blocks filled one after the other and joined once at
-// the end, where growing one buffer would copy all the text so far at every
-// step. The first block lives inside, so that a short text needs no block of
-// its own.
-class TextBlocks {
- public:
-  TextBlocks() noexcept : current_(first_), end_(first_ + std::size(first_)) {}
-  TextBlocks(const TextBlocks&) = delete;
-  TextBlocks& operator=(const TextBlocks&) = delete;
-
-  // The current block: the text goes from Start() up to where the writer is,
-  // the room up to End().
-  char16_t* Start() const noexcept { return current_; }
-  char16_t* End() const noexcept { return end_; }
-
-  // Ends the current block at `at` and starts one with room for `count`
-  // characters at least; returns its start. A text longer than an int32_t
-  // can count is refused, as by TJsonWriterString.
-  char16_t* Next(const char16_t* at, int32_t count) {
-    filled_.emplace_back(current_, at);
-    length_ += at - current_;
-    const int64_t size = std::max<int64_t>({2 * (end_ - current_), 4096, count});
-    if (length_ + size > std::numeric_limits<int32_t>::max())
-      throw std::length_error("JSON text too long");
-    owned_.push_back(std::make_unique_for_overwrite<char16_t[]>(static_cast<size_t>(size)));
-    current_ = owned_.back().get();
-    end_ = current_ + size;
-    return current_;
-  }
-
-  // The whole text, which ends at `at` in the current block.
-  TJsonString Join(const char16_t* at) const {
-    TJsonString text;
-    text.reserve(static_cast<size_t>(length_ + (at - current_)));
-    for (const auto& [begin, end] : filled_) text.append(begin, static_cast<size_t>(end - begin));
-    text.append(current_, static_cast<size_t>(at - current_));
-    return text;
-  }
-
- private:
-  char16_t first_[256];
-  char16_t* current_;
-  char16_t* end_;
-  int64_t length_ = 0;  // of the filled blocks
-  std::vector<std::pair<const char16_t*, const char16_t*>> filled_;
-  std::vector<std::unique_ptr<char16_t[]>> owned_;
-};
-
 // A member or element is left out when it is a method or is being written
 // further up the tree (a back-reference of a cycle).
 bool LeftOut(const TJsonObject* value) noexcept {
@@ -205,43 +153,26 @@ bool LeftOut(const TJsonObject* value) noexcept {
 // One run of WriteTo over a value and everything below it. Appends go to the
 // sink's Append; a TJsonWriterString (exactly that class, not a subclass that
 // may override Append) gets its characters stored in place instead, which
-// gives the same text without a call per piece, and so does AsJSon's
-// TextBlocks. The outcome is the result of the last append, unless an append
-// failed: the first failure (a negative result) is kept, so that a later
-// append that happens to succeed cannot hide lost output.
+// gives the same text without a call per piece. The outcome is the result of
+// the last append, unless an append failed: the first failure (a negative
+// result) is kept, so that a later append that happens to succeed cannot hide
+// lost output.
 class TJsonValueWriter {
  public:
   TJsonValueWriter(TJsonWriter& writer, bool indent, bool escape) noexcept
-      : writer_(&writer),
+      : writer_(writer),
         buffer_(typeid(writer) == typeid(TJsonWriterString) ? static_cast<TJsonWriterString*>(&writer)
                                                             : nullptr),
-        inPlace_(buffer_ != nullptr),
         indent_(indent),
-        escape_(escape) {
-    if (buffer_) {
-      at_ = buffer_->FBuf + buffer_->FBPos;
-      end_ = buffer_->FBuf + buffer_->FSize - 1;  // the last one for the NUL
-    }
-  }
-  TJsonValueWriter(TextBlocks& blocks, bool indent, bool escape) noexcept
-      : blocks_(&blocks),
-        inPlace_(true),
-        indent_(indent),
-        escape_(escape),
-        at_(blocks.Start()),
-        end_(blocks.End()) {}
+        escape_(escape) {}
 
   // WriteTo's result for a value that is not being written yet: a string or
   // method value reports 0 unless an append failed.
   int32_t Write(const TJsonObject& value, int32_t level, bool notShanyin) {
     Value(value, level, notShanyin);
-    if (buffer_) SyncBuffer();
     if (failure_ < 0 || value.FDataType == stString || value.FDataType == stMethod) return failure_;
     return last_;
   }
-
-  // In place: where the text written so far ends.
-  const char16_t* End() const noexcept { return at_; }
 
  private:
   void Value(const TJsonObject& value, int32_t level, bool notShanyin) {
@@ -333,7 +264,7 @@ class TJsonValueWriter {
   }
 
   void Scalar(const TJsonObject* value) {
-    if (inPlace_) {
+    if (buffer_) {
       Commit(ScalarText(value, Room(json_internal::kNumberTextMax)));
     } else {
       char16_t text[json_internal::kNumberTextMax];
@@ -409,7 +340,7 @@ class TJsonValueWriter {
       if (LeftOut(element)) continue;
       const bool comma = !first;
       first = false;
-      if (inPlace_ && IsScalar(element)) {  // the comma and the text in one piece
+      if (buffer_ && IsScalar(element)) {  // the comma and the text in one piece
         char16_t* const start = Room(json_internal::kNumberTextMax + 1);
         *start = u',';
         char16_t* const text = start + (comma ? 1 : 0);
@@ -457,7 +388,7 @@ class TJsonValueWriter {
   // `": `). Into the buffer a text that is not too long goes in one piece.
   void Quoted(const char16_t* text, size_t length, std::u16string_view closing,
               bool comma = false) {
-    if (inPlace_ && length <= kPiece) {
+    if (buffer_ && length <= kPiece) {
       char16_t* const start = Room(static_cast<int32_t>(6 * length + 2 + closing.size()));
       char16_t* to = start;
       *to = u',';
@@ -489,7 +420,7 @@ class TJsonValueWriter {
   template <bool Full>
   void Escaped(const char16_t* text, size_t length) {
     const char16_t* const end = text + length;
-    if (inPlace_) {
+    if (buffer_) {
       while (text != end) {
         const char16_t* const pieceEnd = text + std::min(kPiece, static_cast<size_t>(end - text));
         char16_t* const start = Room(6 * static_cast<int32_t>(pieceEnd - text));
@@ -511,50 +442,31 @@ class TJsonValueWriter {
   }
 
   void Append(const char16_t* buf, int32_t size) {
-    if (inPlace_) {
+    if (buffer_) {
       std::memcpy(Room(size), buf, static_cast<size_t>(size) * sizeof(char16_t));
       Commit(size);
       return;
     }
-    last_ = writer_->Append(buf, size);
+    last_ = writer_.Append(buf, size);
     if (last_ < 0 && failure_ == 0) failure_ = last_;
   }
 
-  // In place only: room for `count` more characters at the end of the text,
+  // Buffer only: room for `count` more characters at the end of the text,
   // and taking `count` characters written there into the text.
-  char16_t* Room(int32_t count) { return count <= end_ - at_ ? at_ : Grow(count); }
+  char16_t* Room(int32_t count) {
+    TJsonWriterString& b = *buffer_;
+    return count < b.FSize - b.FBPos ? b.FBuf + b.FBPos : b.Reserve(count);
+  }
   void Commit(int32_t count) noexcept {
-    at_ += count;
+    buffer_->FBPos += count;
+    buffer_->FBuf[buffer_->FBPos] = u'\0';
     last_ = count;
   }
 
-  char16_t* Grow(int32_t count) {
-    if (blocks_) {
-      at_ = blocks_->Next(at_, count);
-      end_ = blocks_->End();
-    } else {
-      // The buffer holds a complete text before it may fail to grow.
-      SyncBuffer();
-      at_ = buffer_->Reserve(count);
-      end_ = buffer_->FBuf + buffer_->FSize - 1;
-    }
-    return at_;
-  }
-
-  // Takes the characters written in place into the buffer's text.
-  void SyncBuffer() noexcept {
-    buffer_->FBPos = static_cast<int32_t>(at_ - buffer_->FBuf);
-    buffer_->FBuf[buffer_->FBPos] = u'\0';
-  }
-
-  TJsonWriter* const writer_ = nullptr;
-  TJsonWriterString* const buffer_ = nullptr;
-  TextBlocks* const blocks_ = nullptr;
-  const bool inPlace_;
+  TJsonWriter& writer_;
+  TJsonWriterString* const buffer_;
   const bool indent_;
   const bool escape_;
-  char16_t* at_ = nullptr;  // in place: the room for the text, up to end_
-  char16_t* end_ = nullptr;
   int32_t last_ = 0;
   int32_t failure_ = 0;
   static constexpr int kMaxNesting = 4096;
@@ -576,11 +488,9 @@ int32_t TJsonObject::WriteTo(TJsonWriter& writer, bool indent, bool escape, int3
 }
 
 TJsonString TJsonObject::AsJSon(bool indent, bool escape, bool notShanyin) const {
-  if (FProcessing) return u"null";
-  TextBlocks blocks;
-  TJsonValueWriter writer(blocks, indent, escape);
-  if (writer.Write(*this, 0, notShanyin) < 0) return {};
-  return blocks.Join(writer.End());
+  TJsonWriterString writer;
+  if (WriteTo(writer, indent, escape, 0, notShanyin) < 0 || writer.FBPos <= 0) return {};
+  return writer.GetString();
 }
 
 TJsonString TJsonObject::AsString() const {
