@@ -184,6 +184,8 @@ void GiveUp(OwnedChunk& owned) {
   Chunk* chunk = owned.chunk;
   char* base = Base(chunk);
   chunk->bump = owned.bump;
+  // Read before the chunk is let go: once it is, other threads may free it.
+  const uint64_t reuseLimit = ReuseLimit(chunk->size);
   uint16_t tail = 0;
   for (uint16_t at = owned.freeHead; at; at = ReadLink(base + at)) tail = at;
   uint64_t state = chunk->state.load(std::memory_order_relaxed);
@@ -202,7 +204,7 @@ void GiveUp(OwnedChunk& owned) {
   const uint64_t live = CountOf(settled);
   if (live == 0)
     FreeChunk(chunk);
-  else if (live <= ReuseLimit(chunk->size))
+  else if (live <= reuseLimit)
     Offer(chunk);
 }
 
@@ -344,7 +346,7 @@ void PoolFree(void* block, std::size_t size) noexcept {
   const uint64_t live = CountOf(after);
   if (live == 0)
     Retire(chunk);
-  else if (live == ReuseLimit(chunk->size))
+  else if (live == ReuseLimit(index))  // not chunk->size: others may have freed the chunk
     Offer(chunk);
 }
 
