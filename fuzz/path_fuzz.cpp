@@ -4,6 +4,8 @@
 // ones left (one copy instead of one each keeps a run cheap); none may crash,
 // hang or leak, and the document must still write afterwards. Members named
 // "sum" and "me" become method values, so that call steps reach a callback.
+// A path that is one plain name is done straight on the member table; the
+// same operations through the reader must give the same results.
 #include <bit>
 
 #include "fuzz_input.h"
@@ -47,6 +49,29 @@ bool HasLargeNumber(const std::u16string& text) {
 // TJsonFindOptions holds its members as bits 0 to 3 of one 32-bit word.
 TJsonFindOptions OptionsFromMask(uint32_t mask) { return std::bit_cast<TJsonFindOptions>(mask); }
 
+// Runs the member operations that take a plain name straight to the member
+// table on one copy of the document, and the reader in path mode with the
+// same arguments on another: results and documents must stay the same.
+void CheckDirectWay(const std::u16string& text, const std::u16string& path,
+                    const IJsonObject& value, TJsonType dt) {
+  const IJsonObject direct = Document(text), read = Document(text);
+  auto check = [&](const IJsonObject& a, const IJsonObject& b, const char* operation) {
+    FUZZ_CHECK(fuzz::SameTree(a, b) && fuzz::SameTree(direct, read),
+               std::string(operation) + " " + fuzz::Printable(path) + "\n" +
+                   fuzz::Printable(fuzz::Written(direct)) + "\n" +
+                   fuzz::Printable(fuzz::Written(read)));
+  };
+  check(direct->GetO(path), TJsonObject::ParseString(path, false, true, read), "GetO");
+  direct->PutO(path, value);
+  TJsonObject::ParseString(path, true, false, read, {foCreatePath, foPutValue}, value);
+  check(nullptr, nullptr, "PutO");
+  check(direct->ForcePath(path, dt),
+        TJsonObject::ParseString(path, false, true, read, {foCreatePath}, nullptr, dt),
+        "ForcePath");
+  check(direct->Delete(path), TJsonObject::ParseString(path, false, true, read, {foDelete}),
+        "Delete");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -62,6 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = size ? data[size - 1] : 0;
   const bool strict = mode & 1, partial = mode & 2;
   const TJsonType dt = static_cast<TJsonType>((mode >> 2) % (stMethod + 1));
+
+  CheckDirectWay(parts[0], path, value, dt);
 
   const IJsonObject document = Document(parts[0]);
   TJsonObject& doc = *document;
