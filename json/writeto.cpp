@@ -209,12 +209,13 @@ class TJsonValueWriter {
   // marked while they are written.
   void Container(const TJsonObject& value, int32_t level) {
     ProcessingScope processing(value);
-    if (value.FDataType == stObject) PrefetchMembers(value);
     ++nesting_;
-    if (value.FDataType == stObject)
+    if (value.FDataType == stObject) {
+      PrefetchMembers(value);
       Members(*value.FO.c_object, level);
-    else
+    } else {
       Elements(*value.FO.c_array, level);
+    }
     --nesting_;
   }
 
@@ -285,10 +286,10 @@ class TJsonValueWriter {
     Append(u"}", 1);
   }
 
-  // The members in the table's order (in order: FLt side, entry, FGt side).
-  // Like TJsonAvlIterator it goes no deeper than kMaxDepth, so even a chain
-  // linked by hand cannot exhaust the stack.
-  // A call for each FLt side, a loop down the FGt side.
+  // The members in the table's order (in order: FLt side, entry, FGt side),
+  // with a call for each FLt side and a loop down the FGt side. Like
+  // TJsonAvlIterator it goes no deeper than kMaxDepth, so even a chain linked
+  // by hand cannot exhaust the stack.
   void MemberTree(const TJsonAvlEntry* entry, int depth, int32_t level, bool& first) {
     for (;; ++depth) {
       // Large trees are far apart in memory: ask early for what comes after
