@@ -25,6 +25,9 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#ifdef _WIN32
+#include <malloc.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUORLIN_POOL_ASAN 1
@@ -143,10 +146,24 @@ void Unlink(ReuseList& list, Chunk* chunk) {
   chunk->listed = false;
 }
 
+// Chunk memory, aligned to its size so that a block finds its chunk by
+// masking; the Windows C runtime has its own pair of calls for that.
+void* AllocateChunkMemory() {
+#ifdef _WIN32
+  return _aligned_malloc(kChunkSize, kChunkSize);
+#else
+  return std::aligned_alloc(kChunkSize, kChunkSize);
+#endif
+}
+
 void FreeChunk(Chunk* chunk) {
   Unpoison(chunk, kChunkSize);
   chunk->~Chunk();
+#ifdef _WIN32
+  _aligned_free(chunk);
+#else
   std::free(chunk);
+#endif
 }
 
 // On the thread whose free or give-up brought a chunk nobody owns down to the
@@ -250,7 +267,7 @@ bool Adopt(OwnedChunk& owned, int size) {
 }
 
 void NewChunk(OwnedChunk& owned, int size) {
-  void* memory = std::aligned_alloc(kChunkSize, kChunkSize);
+  void* memory = AllocateChunkMemory();
   if (!memory) throw std::bad_alloc();
   Chunk* chunk = ::new (memory) Chunk{};
   chunk->state.store(kOwned << 16, std::memory_order_relaxed);
