@@ -2,7 +2,7 @@
 // its binary expansion: truncated for the positive powers, one unit above the
 // truncation for the negative ones (so never below the true value). The
 // decimal-to-double conversion in numparse.cpp multiplies by them. Internal
-// to the library.
+// to the library. Written by scripts/gen-powers-of-five.
 #pragma once
 
 #include <cstdint>
