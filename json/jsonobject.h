@@ -247,6 +247,8 @@ class TJsonObject final {
   TJsonObject(TJsonType jt, Building);
   void AfterConstruction() noexcept;
   void Free() noexcept;
+  // Clear and Pack of the value and, with `all`, of every value nested in it.
+  void ClearOrPack(bool clearing, bool all);
   template <class T>
   void PutNew(TJsonText path, const T& datum);
   ~TJsonObject();

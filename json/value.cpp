@@ -1,6 +1,7 @@
 // The JSON value itself: construction and the reference count, explicit
 // destruction, the conversions to Boolean and numbers, container access,
 // Clear and Pack, and the enumerator that walks members or elements.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,19 +12,6 @@
 namespace {
 
 constexpr int64_t kCurrencyScale = 10000;
-
-// Marks a value as being worked on for the lifetime of the guard, so that a
-// value reached again through its own members is not entered twice.
-class ProcessingGuard {
- public:
-  explicit ProcessingGuard(const TJsonObject& value) : value_(value) { value_.SetProcessing(true); }
-  ~ProcessingGuard() { value_.SetProcessing(false); }
-  ProcessingGuard(const ProcessingGuard&) = delete;
-  ProcessingGuard& operator=(const ProcessingGuard&) = delete;
-
- private:
-  const TJsonObject& value_;
-};
 
 // Ten-thousandths to whole units, rounding halves to the even neighbour; done
 // in integers, so it is exact over the whole range.
@@ -236,36 +224,120 @@ TJsonMethod TJsonObject::AsMethod() const noexcept {
 // ---------------------------------------------------------------------------
 // Clear and Pack
 
-void TJsonObject::Clear(bool all) {
-  if (FProcessing) return;
-  // Releasing the members may drop the last handle to this very value (a
-  // cycle held only by itself); keep it alive until the work is done, and
-  // free it afterwards only if it had handles when Clear began.
-  const bool held = FRefCount.fetch_add(1, std::memory_order_relaxed) > 0;
-  {
-    ProcessingGuard guard(*this);
-    switch (FDataType) {
-      case stBoolean: FO.c_boolean = false; break;
-      case stDouble: FO.c_double = 0; break;
-      case stCurrency: FO.c_currency = Currency{}; break;
-      case stInt: FO.c_int = 0; break;
-      case stObject: FO.c_object->Clear(all); break;
-      case stArray: FO.c_array->Clear(all); break;
-      case stString: FOString.clear(); break;
-      case stMethod: FO.c_method = nullptr; break;
-      case stNull: break;
-    }
+namespace {
+
+// Appends the members of a container value to `list` in reverse member order,
+// so that taking from the back meets them in order; holes and valueless
+// members are left out. With `counted` each one listed gets a count of its
+// own at once, so that the list may outlive the container's hold on it.
+void ListMembers(const TJsonObject& value, bool counted, std::vector<TJsonObject*>& list) {
+  const size_t first = list.size();
+  auto add = [&](TJsonObject* member) {
+    if (!member) return;
+    list.push_back(member);
+    if (counted) member->_AddRef();
+  };
+  if (const TJsonArray* array = value.AsArray()) {
+    for (int32_t i = 0; i < array->Length(); ++i) add(array->Item(i));
+  } else if (const TJsonTableString* table = value.AsObject()) {
+    for (TJsonAvlIterator it(*table); it.MoveNext();) add(it.Current()->Ptr());
   }
-  if (FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1 && held) Free();
+  std::reverse(list.begin() + first, list.end());
 }
 
-void TJsonObject::Pack(bool all) {
+}  // namespace
+
+void TJsonObject::Clear(bool all) { ClearOrPack(true, all); }
+void TJsonObject::Pack(bool all) { ClearOrPack(false, all); }
+
+// One walk serves both: a value's own work, then with `all` the same for each
+// member, depth first in member order. The members waiting for their turn and
+// the values whose members are being worked on are kept in heap lists, so a
+// deep tree costs no call stack. FProcessing marks the values being worked
+// on; one reached again through its own members (a cycle) is skipped.
+void TJsonObject::ClearOrPack(bool clearing, bool all) {
   if (FProcessing) return;
-  ProcessingGuard guard(*this);
-  if (FDataType == stObject)
-    FO.c_object->Pack(all);
-  else if (FDataType == stArray)
-    FO.c_array->Pack(all);
+  struct Open {
+    TJsonObject* value;
+    size_t firstMember;  // where its members begin in `waiting`
+    bool held;           // Clear: the value had handles when its work began
+  };
+  std::vector<TJsonObject*> waiting;  // the next member last; for Clear each holds a count
+  std::vector<Open> open;             // nested values being worked on, the innermost last
+
+  // Clear empties the value; its members are listed before the container lets
+  // them go. Releasing them may drop the last handle to the value itself (a
+  // cycle held only by itself), so it keeps a count until its work is done.
+  // Pack removes the holes and valueless members, then lists the rest.
+  auto begin = [&](TJsonObject* v) {
+    v->FProcessing = true;
+    if (!clearing) {
+      if (v->FDataType == stObject) v->FO.c_object->Pack(false);
+      if (v->FDataType == stArray) v->FO.c_array->Pack(false);
+      if (all) ListMembers(*v, false, waiting);
+      return false;
+    }
+    const bool held = v->FRefCount.fetch_add(1, std::memory_order_relaxed) > 0;
+    if (all) ListMembers(*v, true, waiting);
+    switch (v->FDataType) {
+      case stBoolean: v->FO.c_boolean = false; break;
+      case stDouble: v->FO.c_double = 0; break;
+      case stCurrency: v->FO.c_currency = Currency{}; break;
+      case stInt: v->FO.c_int = 0; break;
+      case stObject: v->FO.c_object->Clear(false); break;
+      case stArray: v->FO.c_array->Clear(false); break;
+      case stString: v->FOString.clear(); break;
+      case stMethod: v->FO.c_method = nullptr; break;
+      case stNull: break;
+    }
+    return held;
+  };
+  // Clear drops the value's own count (freeing it if that was the last and it
+  // had handles when its work began), then the count its listing took.
+  auto finish = [&](const Open& o, bool listed) {
+    TJsonObject* v = o.value;
+    v->FProcessing = false;
+    if (!clearing) return;
+    if (v->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1 && o.held) v->Free();
+    if (listed) v->_Release();
+  };
+  auto dropWaitingDownTo = [&](size_t size) {
+    for (; waiting.size() > size; waiting.pop_back())
+      if (clearing) waiting.back()->_Release();
+  };
+
+  Open top{this, 0, false};
+  try {
+    top.held = begin(this);
+    for (;;) {
+      if (!open.empty() && waiting.size() == open.back().firstMember) {
+        finish(open.back(), true);
+        open.pop_back();
+        continue;
+      }
+      if (waiting.empty()) break;
+      TJsonObject* member = waiting.back();
+      if (member->FProcessing) {
+        waiting.pop_back();
+        if (clearing) member->_Release();
+        continue;
+      }
+      open.push_back({member, waiting.size() - 1, false});  // before the pop: a failure keeps it listed
+      waiting.pop_back();
+      open.back().held = begin(member);
+    }
+  } catch (...) {
+    // Out of memory for the lists: close everything still open, so that no
+    // value stays marked and no count taken here stays behind.
+    for (; !open.empty(); open.pop_back()) {
+      dropWaitingDownTo(open.back().firstMember);
+      finish(open.back(), true);
+    }
+    dropWaitingDownTo(0);
+    finish(top, false);
+    throw;
+  }
+  finish(top, false);
 }
 
 // ---------------------------------------------------------------------------

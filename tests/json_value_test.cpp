@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "jsonobject.h"
 
@@ -281,6 +282,94 @@ TEST(JsonValueTest, PackRemovesHolesAndValuelessMembers) {
   inner->Pack(true);
   EXPECT_EQ(inner->AsObject()->count(), 1);
   inner->Clear(true);
+}
+
+// Trees built in code may nest far deeper than the reader allows; Clear(true)
+// and Pack(true) must reach every level without a call per level.
+constexpr int kDeepChain = 200'000;
+
+// Adds `member` to a container of either kind after an empty place for Pack
+// to remove: a hole in an array, a member without value in an object.
+void AddAfterGap(const IJsonObject& container, const IJsonObject& member) {
+  if (TJsonArray* array = container->AsArray()) {
+    array->PutO(array->Length() + 1, member);
+    return;
+  }
+  TJsonTableString* table = container->AsObject();
+  const TJsonString tag(1, char16_t(u'a' + table->count()));
+  table->PutO(u"gap" + tag, nullptr);
+  table->PutO(u"member" + tag, member);
+}
+
+int32_t MemberCount(const IJsonObject& container) {
+  return container->AsArray() ? container->AsArray()->Length() : container->AsObject()->count();
+}
+
+const TJsonObject* FirstMemberOf(const IJsonObject& container) {
+  if (const TJsonArray* array = container->AsArray()) return array->Item(0);
+  const TJsonAvlEntry* root = container->AsObject()->Root();
+  return root ? root->Ptr() : nullptr;
+}
+
+// Containers of one kind, each holding the next after a gap; the top first.
+std::vector<IJsonObject> BuildChain(TJsonType kind, int depth) {
+  std::vector<IJsonObject> chain{IJsonObject(new TJsonObject(kind))};
+  for (int i = 1; i < depth; ++i) {
+    chain.emplace_back(new TJsonObject(kind));
+    AddAfterGap(chain[i - 1], chain[i]);
+  }
+  return chain;
+}
+
+TEST(JsonValueTest, ClearAndPackAllReachEveryLevelOfADeepTree) {
+  const struct {
+    const char* label;
+    void (TJsonObject::*operation)(bool);
+    bool clears;
+  } operations[] = {{"Clear(true)", &TJsonObject::Clear, true},
+                    {"Pack(true)", &TJsonObject::Pack, false}};
+  for (const auto& op : operations) {
+    for (const TJsonType kind : {stArray, stObject}) {
+      SCOPED_TRACE(std::string(op.label) + (kind == stArray ? " of arrays" : " of objects"));
+      const std::vector<IJsonObject> chain = BuildChain(kind, kDeepChain);
+      (chain.front().get()->*op.operation)(true);
+      for (size_t i = 0; i < chain.size(); ++i) {
+        const bool holdsNext = !op.clears && i + 1 < chain.size();
+        ASSERT_EQ(MemberCount(chain[i]), holdsNext ? 1 : 0) << "level " << i;
+        if (holdsNext) {
+          ASSERT_EQ(FirstMemberOf(chain[i]), chain[i + 1].get()) << "level " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(JsonValueTest, DeepCyclesArePackedOnceAndClearedWithoutLeaks) {
+  for (const TJsonType kind : {stArray, stObject}) {
+    SCOPED_TRACE(kind == stArray ? "arrays" : "objects");
+    // The deepest level holds the top again, which a handle also holds.
+    std::vector<IJsonObject> chain = BuildChain(kind, kDeepChain);
+    AddAfterGap(chain.back(), chain.front());
+    chain.front()->Pack(true);
+    EXPECT_EQ(MemberCount(chain.back()), 1);
+    EXPECT_EQ(FirstMemberOf(chain.back()), chain.front().get());
+    const IJsonObject top = chain.front();
+    chain.clear();
+    top->Clear(true);
+    EXPECT_EQ(MemberCount(top), 0);
+    EXPECT_EQ(top->RefCount(), 1) << "the cycle's count on the top was dropped";
+
+    // A cycle held only by itself, cleared through a raw pointer, is freed
+    // whole at the end; the probe it holds sees the deepest level go.
+    chain = BuildChain(kind, kDeepChain);
+    const IJsonObject probe = NewObject();
+    AddAfterGap(chain.back(), probe);
+    AddAfterGap(chain.back(), chain.front());
+    TJsonObject* lonely = chain.front().get();
+    chain.clear();
+    lonely->Clear(true);
+    EXPECT_EQ(probe->RefCount(), 1);
+  }
 }
 
 TEST(JsonValueTest, EnumeratorWalksMembersElementsOrNothing) {
