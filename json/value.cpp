@@ -226,23 +226,21 @@ TJsonMethod TJsonObject::AsMethod() const noexcept {
 
 namespace {
 
-// Appends the members of a container value to `list` in reverse member order,
-// so that taking from the back meets them in order; holes and valueless
-// members are left out. With `counted` each one listed gets a count of its
-// own at once, so that the list may outlive the container's hold on it.
-void ListMembers(const TJsonObject& value, bool counted, std::vector<TJsonObject*>& list) {
-  const size_t first = list.size();
-  auto add = [&](TJsonObject* member) {
-    if (!member) return;
-    list.push_back(member);
-    if (counted) member->_AddRef();
-  };
+bool IsContainer(const TJsonObject& value) noexcept {
+  return value.DataType() == stObject || value.DataType() == stArray;
+}
+
+// Calls `visit` with each member value of a container in member order; holes
+// and valueless members are left out.
+template <class Visit>
+void ForEachMember(const TJsonObject& value, Visit visit) {
   if (const TJsonArray* array = value.AsArray()) {
-    for (int32_t i = 0; i < array->Length(); ++i) add(array->Item(i));
+    for (int32_t i = 0; i < array->Length(); ++i)
+      if (TJsonObject* member = array->Item(i)) visit(member);
   } else if (const TJsonTableString* table = value.AsObject()) {
-    for (TJsonAvlIterator it(*table); it.MoveNext();) add(it.Current()->Ptr());
+    for (TJsonAvlIterator it(*table); it.MoveNext();)
+      if (TJsonObject* member = it.Current()->Ptr()) visit(member);
   }
-  std::reverse(list.begin() + first, list.end());
 }
 
 }  // namespace
@@ -265,20 +263,8 @@ void TJsonObject::ClearOrPack(bool clearing, bool all) {
   std::vector<TJsonObject*> waiting;  // the next member last; for Clear each holds a count
   std::vector<Open> open;             // nested values being worked on, the innermost last
 
-  // Clear empties the value; its members are listed before the container lets
-  // them go. Releasing them may drop the last handle to the value itself (a
-  // cycle held only by itself), so it keeps a count until its work is done.
-  // Pack removes the holes and valueless members, then lists the rest.
-  auto begin = [&](TJsonObject* v) {
-    v->FProcessing = true;
-    if (!clearing) {
-      if (v->FDataType == stObject) v->FO.c_object->Pack(false);
-      if (v->FDataType == stArray) v->FO.c_array->Pack(false);
-      if (all) ListMembers(*v, false, waiting);
-      return false;
-    }
-    const bool held = v->FRefCount.fetch_add(1, std::memory_order_relaxed) > 0;
-    if (all) ListMembers(*v, true, waiting);
+  // Empties the payload; a container lets its members go.
+  auto empty = [](TJsonObject* v) {
     switch (v->FDataType) {
       case stBoolean: v->FO.c_boolean = false; break;
       case stDouble: v->FO.c_double = 0; break;
@@ -290,10 +276,39 @@ void TJsonObject::ClearOrPack(bool clearing, bool all) {
       case stMethod: v->FO.c_method = nullptr; break;
       case stNull: break;
     }
+  };
+  // A value's own work, and with `all` the listing of its members that are
+  // containers, in reverse so that the first is taken first. Members of other
+  // kinds have no members to reach, so Clear empties them right here (unless
+  // being worked on) and Pack has nothing to do for them. For Clear each
+  // listed member gets a count, so that it outlives its container's release;
+  // and releasing the members may drop the last handle to the value itself (a
+  // cycle held only by itself), so it keeps a count until its work is done.
+  auto begin = [&](TJsonObject* v) {
+    v->FProcessing = true;
+    const bool held = clearing && v->FRefCount.fetch_add(1, std::memory_order_relaxed) > 0;
+    if (!clearing) {
+      if (v->FDataType == stObject) v->FO.c_object->Pack(false);
+      if (v->FDataType == stArray) v->FO.c_array->Pack(false);
+    }
+    if (all) {
+      const size_t first = waiting.size();
+      ForEachMember(*v, [&](TJsonObject* member) {
+        if (IsContainer(*member)) {
+          waiting.push_back(member);
+          if (clearing) member->_AddRef();
+        } else if (clearing && !member->FProcessing) {
+          empty(member);
+        }
+      });
+      std::reverse(waiting.begin() + first, waiting.end());
+    }
+    if (clearing) empty(v);
     return held;
   };
-  // Clear drops the value's own count (freeing it if that was the last and it
-  // had handles when its work began), then the count its listing took.
+  // Clear drops the count that kept the value alive (freeing the value if that
+  // was the last and it had handles when its work began), then, for a member,
+  // the count its listing took.
   auto finish = [&](const Open& o, bool listed) {
     TJsonObject* v = o.value;
     v->FProcessing = false;

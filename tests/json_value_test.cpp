@@ -260,9 +260,12 @@ TEST(JsonValueTest, ClearEmptiesButKeepsTheKind) {
   array->Clear();
   EXPECT_EQ(array->AsArray()->Length(), 0);
   EXPECT_EQ(object->AsObject()->count(), 1) << "Clear(false) leaves the elements' contents";
+  const IJsonObject text = Value(u"nested");
+  object->AsObject()->PutO(u"text", text);
   array->AsArray()->Add(object);
   array->Clear(true);
   EXPECT_EQ(object->AsObject()->count(), 0);
+  EXPECT_EQ(text->AsString(), u"") << "Clear(true) empties nested values of every kind";
 }
 
 TEST(JsonValueTest, PackRemovesHolesAndValuelessMembers) {
