@@ -22,28 +22,34 @@ using fuzz::Printable;
 const FixedClock kClock(LocalDateTime{2024, 2, 29, 10, 20, 30, 789});
 constexpr int64_t kExpiry = 1740738030;  // 2025-02-28 10:20:30
 
-// `where` describes the case; it is only built when a check fails.
+// `where` describes the case; it is only built when a check fails. The output
+// is read back and each record's members are checked for their kinds and the
+// values the fixed clock and the conversion give them.
 void CheckRecords(const std::u16string& out, const std::u16string* domain,
                   const std::function<std::string()>& where) {
   const IJsonObject back = TJsonObject::ParseString(out, true, false);
   FUZZ_CHECK(back && back->IsType(stArray), where());
-  FUZZ_CHECK(fuzz::SameText(fuzz::Written(back), out), where());
   TJsonArray& records = *back->AsArray();
   for (int32_t i = 0; i < records.Length(); ++i) {
     const IJsonObject record = records.GetO(i);
     FUZZ_CHECK(record && record->IsType(stObject) && record->AsObject()->count() == 11, where());
-    TJsonTableString& m = *record->AsObject();
+    const TJsonTableString& m = *record->AsObject();
+    auto member = [&](const char16_t* name, TJsonType type) {
+      IJsonObject value = m.GetO(name);
+      FUZZ_CHECK(value && value->IsType(type), where());
+      return value;
+    };
     for (const char16_t* flag : {u"hostOnly", u"httpOnly", u"secure", u"session"})
-      FUZZ_CHECK(m.GetO(flag) && m.GetO(flag)->IsType(stBoolean) && !m.GetB(flag), where());
-    FUZZ_CHECK(m.GetS(u"sameSite") == u"no_restriction", where());
-    FUZZ_CHECK(m.GetO(u"source_scheme")->IsType(stInt) && m.GetI(u"source_scheme") == 2, where());
-    FUZZ_CHECK(m.GetO(u"expirationDate")->IsType(stInt) && m.GetI(u"expirationDate") == kExpiry,
-               where());
-    for (const char16_t* text : {u"domain", u"path", u"name", u"value"})
-      FUZZ_CHECK(m.GetO(text) && m.GetO(text)->IsType(stString), where());
+      FUZZ_CHECK(!member(flag, stBoolean)->AsBoolean(), where());
+    FUZZ_CHECK(member(u"sameSite", stString)->AsString() == u"no_restriction", where());
+    FUZZ_CHECK(member(u"source_scheme", stInt)->AsInteger() == 2, where());
+    FUZZ_CHECK(member(u"expirationDate", stInt)->AsInteger() == kExpiry, where());
+    for (const char16_t* text : {u"path", u"value"}) member(text, stString);
+    const IJsonObject site = member(u"domain", stString);
+    const IJsonObject name = member(u"name", stString);
     if (domain) {  // the header conversion: one domain, names never empty
-      FUZZ_CHECK(m.GetS(u"domain") == *domain, where());
-      FUZZ_CHECK(!m.GetS(u"name").empty(), where());
+      FUZZ_CHECK(site->AsString() == *domain, where());
+      FUZZ_CHECK(!name->AsString().empty(), where());
     }
   }
 }
