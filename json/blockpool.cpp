@@ -6,7 +6,9 @@
 // - A block freed into any other chunk (another thread's, or one its owner
 //   has moved on from) is pushed onto that chunk's returned list. One
 //   compare-and-swap on the chunk's state word does it, since the word holds
-//   both the list head and the chunk's count of live blocks.
+//   both the list head and the chunk's count of live blocks. Inside a batch
+//   (freeing a tree) the blocks freed into one such chunk in a row go back
+//   together, with one compare-and-swap for the run.
 // - An owner whose chunk has too few free blocks gives it up and takes
 //   another; a thread gives up its chunks when it ends. A chunk nobody owns
 //   is freed by whichever thread frees its last block, so a document read and
@@ -118,9 +120,20 @@ struct OwnedChunk {
   int64_t net;        // blocks taken minus blocks freed here since the chunk was taken
 };
 
+// The blocks an open batch has gathered for one chunk, linked from `first`
+// to `last`.
+struct PendingRun {
+  Chunk* chunk;
+  uint16_t first;
+  uint16_t last;
+  uint64_t count;
+};
+
 struct ThreadChunks {
   OwnedChunk owned[kSizes];
-  bool ended;  // the thread's end has given its chunks up
+  PendingRun pending;
+  int batches;  // open batches
+  bool ended;   // the thread's end has given its chunks up
 };
 
 constinit thread_local ThreadChunks tChunks{};
@@ -312,6 +325,38 @@ void* Take(OwnedChunk& owned, int size) {
   return block;
 }
 
+// Hands the run of `count` blocks from `first` to `last` back to a chunk this
+// thread does not own.
+void ReturnRun(Chunk* chunk, uint16_t first, uint16_t last, uint64_t count) noexcept {
+  // Read while the run's blocks keep the chunk alive.
+  const uint64_t reuseLimit = ReuseLimit(chunk->size);
+  char* base = Base(chunk);
+  uint64_t state = chunk->state.load(std::memory_order_relaxed);
+  uint64_t after;
+  do {
+    WriteLink(base + last, HeadOf(state));
+    after = ((state & ~kHeadMask) - count * kCountOne) | first;
+  } while (!chunk->state.compare_exchange_weak(state, after, std::memory_order_acq_rel,
+                                               std::memory_order_relaxed));
+  // The count only falls while nobody owns the chunk, so exactly one run
+  // takes it past the reuse limit, and that run offers it.
+  const uint64_t before = CountOf(state);
+  const uint64_t live = CountOf(after);
+  const bool passedLimit = before > reuseLimit && live <= reuseLimit;
+  if (live == 0 && passedLimit)
+    FreeChunk(chunk);  // never offered: nobody else can reach it
+  else if (live == 0)
+    Retire(chunk);
+  else if (passedLimit)
+    Offer(chunk);
+}
+
+void ReturnPending() noexcept {
+  PendingRun& run = tChunks.pending;
+  if (run.chunk) ReturnRun(run.chunk, run.first, run.last, run.count);
+  run = PendingRun{};
+}
+
 int SizeIndex(std::size_t size) { return size <= kBlockSize[0] ? 0 : 1; }
 
 }  // namespace
@@ -353,18 +398,24 @@ void PoolFree(void* block, std::size_t size) noexcept {
     --owned.net;
     return;
   }
-  uint64_t state = chunk->state.load(std::memory_order_relaxed);
-  uint64_t after;
-  do {
-    WriteLink(block, HeadOf(state));
-    after = ((state & ~kHeadMask) - kCountOne) | offset;
-  } while (!chunk->state.compare_exchange_weak(state, after, std::memory_order_acq_rel,
-                                               std::memory_order_relaxed));
-  const uint64_t live = CountOf(after);
-  if (live == 0)
-    Retire(chunk);
-  else if (live == ReuseLimit(index))  // not chunk->size: others may have freed the chunk
-    Offer(chunk);
+  if (tChunks.batches == 0) {
+    ReturnRun(chunk, offset, offset, 1);
+    return;
+  }
+  PendingRun& run = tChunks.pending;
+  if (run.chunk != chunk) {
+    ReturnPending();
+    run = PendingRun{chunk, 0, offset, 0};
+  }
+  WriteLink(block, run.first);
+  run.first = offset;
+  ++run.count;
+}
+
+PoolBatch::PoolBatch() noexcept { ++tChunks.batches; }
+
+PoolBatch::~PoolBatch() {
+  if (--tChunks.batches == 0) ReturnPending();
 }
 
 }  // namespace json_internal

@@ -16,4 +16,17 @@ void* PoolAllocate(std::size_t size);
 // Gives back a block that PoolAllocate(size) returned, on any thread.
 void PoolFree(void* block, std::size_t size) noexcept;
 
+// While one is open on a thread, the blocks the thread frees into chunks it
+// does not own are gathered, a run per chunk, and each run is handed back with
+// one atomic operation instead of one per block: when the frees move on to
+// another chunk, and when the outermost batch closes. For freeing many blocks
+// at once, such as a tree; the blocks are not reused until handed back.
+class PoolBatch {
+ public:
+  PoolBatch() noexcept;
+  ~PoolBatch();
+  PoolBatch(const PoolBatch&) = delete;
+  PoolBatch& operator=(const PoolBatch&) = delete;
+};
+
 }  // namespace json_internal

@@ -22,11 +22,16 @@ struct Currency {
 class TJsonText {
  public:
   TJsonText(const char16_t* text) : text_(text ? text : u"") {}
-  TJsonText(const std::u16string& text) : text_(text.c_str()) {}
+  TJsonText(const std::u16string& text) : text_(text.c_str()), end_(text_ + text.size()) {}
   const char16_t* c_str() const { return text_; }
+  // Where a string's units end (its terminating U+0000), or nullptr when the
+  // text came as a bare pointer. Lets a reader scan ahead in blocks without
+  // reading past the memory it was given.
+  const char16_t* known_end() const { return end_; }
 
  private:
   const char16_t* text_;
+  const char16_t* end_ = nullptr;
 };
 
 // A set of enumerators of E (at most 32), in the manner of a Pascal set.

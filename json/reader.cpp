@@ -114,6 +114,7 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
         int32_t line = tok_.line, col = tok_.col;
         for (;;) {
           const char16_t* const spaces = q;
+          q = PassBlocks<BlockScan::kSpaces>(q, readEnd_);
           while (q != limit_ && *q == u' ') ++q;
           col += static_cast<int32_t>(q - spaces);
           if (q == limit_ || !IsWhitespace(*q)) break;
@@ -620,14 +621,15 @@ IJsonObject TJsonObject::ParseEx(TJsonTokenizer& tok, const char16_t* str, int32
                                  bool strict, const IJsonObject& This,
                                  TJsonFindOptions options, const IJsonObject& put,
                                  TJsonType dt) {
-  return Machine(tok, str, len, strict, This, options, put, dt).Run(false);
+  return Machine(tok, str, len, nullptr, strict, This, options, put, dt).Run(false);
 }
 
 IJsonObject TJsonObject::ParseString(TJsonText s, bool strict, bool partial,
                                      const IJsonObject& This, TJsonFindOptions options,
                                      const IJsonObject& put, TJsonType dt) {
   TJsonTokenizer tok;
-  IJsonObject result = Machine(tok, s.c_str(), -1, strict, This, options, put, dt).Run(true);
+  IJsonObject result =
+      Machine(tok, s.c_str(), -1, s.known_end(), strict, This, options, put, dt).Run(true);
   if (tok.err != teSuccess) return nullptr;
   if (!partial && s.c_str()[tok.char_offset] != u'\0') return nullptr;
   return result;

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "jsonobject.h"
 
@@ -56,6 +60,39 @@ inline constexpr std::array<bool, 128> kDelimiters = [] {
 
 inline constexpr bool IsDelimiter(char16_t c) { return c < 128 && kDelimiters[c]; }
 
+// Block scans pass over eight units at a time, where SSE2 is at hand: what
+// stops them is, for kSpaces, any unit but a space; for kQuoted, the units of
+// kQuotedSpecial.
+enum class BlockScan { kSpaces, kQuoted };
+
+// The first unit from `q` on that stops the scan, or the place before `end`
+// where fewer than eight units are left (with no SSE2: `q`). The caller's own
+// loop takes it from there.
+template <BlockScan kind>
+const char16_t* PassBlocks(const char16_t* q, const char16_t* end) {
+#ifdef __SSE2__
+  for (; end - q >= 8; q += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    __m128i stops;
+    if constexpr (kind == BlockScan::kSpaces) {
+      stops = _mm_xor_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u' ')), _mm_set1_epi16(-1));
+    } else {
+      const __m128i control =
+          _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x1F)), _mm_setzero_si128());
+      const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'"')),
+                                          _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\'')));
+      stops = _mm_or_si128(_mm_or_si128(control, quotes),
+                           _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\\')));
+    }
+    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops)))
+      return q + std::countr_zero(mask) / 2;
+  }
+#else
+  (void)end;
+#endif
+  return q;
+}
+
 // Characters that keep a word going after a literal: "nullx", "true.5".
 inline constexpr bool IsLiteralContinuation(char16_t c) {
   return c == u'.' || c == u'_' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
@@ -87,14 +124,16 @@ enum class Step { kConsume, kAgain, kStop };
 // the tokenizer (reading position, budget, mode and options).
 class Machine {
  public:
-  Machine(TJsonTokenizer& tok, const char16_t* str, int32_t len, bool strict,
-          const IJsonObject& This, TJsonFindOptions options, const IJsonObject& put,
-          TJsonType dt)
+  // `knownEnd`: where the text's units end, when known (see TJsonText).
+  Machine(TJsonTokenizer& tok, const char16_t* str, int32_t len, const char16_t* knownEnd,
+          bool strict, const IJsonObject& This, TJsonFindOptions options,
+          const IJsonObject& put, TJsonType dt)
       : tok_(tok),
         pb_(tok.pb),
         start_(str),
         p_(str),
         limit_(len < 0 ? nullptr : str + len),
+        readEnd_(limit_ ? limit_ : knownEnd ? knownEnd : str),
         strict_(strict),
         this_(This),
         thisKind_(This ? This->DataType() : stNull),
@@ -253,6 +292,7 @@ class Machine {
     const char16_t* q = p_ + 1;
     bool control = false;
     for (;; ++q) {
+      q = PassBlocks<BlockScan::kQuoted>(q, readEnd_);
       if (limit_ && q == limit_) break;  // no budget: the end marker stops the run
       const char16_t d = *q;
       if (d >= 0x80 || !kQuotedSpecial[d]) continue;
@@ -292,6 +332,7 @@ class Machine {
   const char16_t* const start_;
   const char16_t* p_;
   const char16_t* const limit_;  // nullptr: no budget, the end marker ends the text
+  const char16_t* const readEnd_;  // block scans read no further
   const bool strict_;
   const IJsonObject& this_;
   const TJsonType thisKind_;

@@ -103,7 +103,7 @@ void TJsonObject::Destroy() {
 // Freeing a container releases its members, which may free them in turn. So
 // that a deep tree costs no call stack, values that die while another value
 // of this thread is being freed wait in a list, and the outermost Free frees
-// them one after another.
+// them one after another, in one batch of the block pool.
 void TJsonObject::Free() noexcept {
   thread_local bool freeing = false;
   thread_local std::vector<TJsonObject*> waiting;
@@ -112,6 +112,7 @@ void TJsonObject::Free() noexcept {
     return;
   }
   freeing = true;
+  const json_internal::PoolBatch batch;
   delete this;
   while (!waiting.empty()) {
     TJsonObject* next = waiting.back();

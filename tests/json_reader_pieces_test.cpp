@@ -44,6 +44,11 @@ TEST(JsonReaderPieces, EveryPieceSizeReadsAsTheWholeText) {
       u"[true",
       u"\"unterminated",
       u"{\"a\" 1}",
+      // Runs longer than the eight units the block scans take at a time, with
+      // what stops them at different places in a block.
+      u"[\"0123456789abcdef\\\"0123456789\", 'it\\'s 0123456789 \"q\" 01234567', \"tab\tin 0123456789\"]",
+      u"{\n                \"deep\":                   [1,                       2]\n}",
+      u"[\"0123456789abcdefghijklmnopqrstuvwxyz\",          \"0123456\",         \t  7]",
   };
   for (const char16_t* text : texts)
     for (bool strict : {false, true}) {
@@ -56,6 +61,29 @@ TEST(JsonReaderPieces, EveryPieceSizeReadsAsTheWholeText) {
         EXPECT_EQ(got.line, expected.line) << Ascii(whole) << " in pieces of " << piece;
         EXPECT_EQ(got.col, expected.col) << Ascii(whole) << " in pieces of " << piece;
       }
+    }
+}
+
+// All the units of a literal, a U+0000 inside it too.
+template <size_t N>
+std::u16string Units(const char16_t (&literal)[N]) {
+  return std::u16string(literal, N - 1);
+}
+
+// A string's text is scanned in blocks up to its known end; a bare pointer's
+// one unit at a time. Both stop at the first U+0000, wherever it falls.
+TEST(JsonReaderPieces, StringAndBarePointerReadAlike) {
+  const std::u16string texts[] = {
+      u"[\"0123456789abcdefghijk\",                   true]",
+      Units(u"[\"0123456789\0abcdefghijk\"]"),
+      Units(u"[1,              \0          2]"),
+      u"{'0123456789': \"\t0123456789\r\"}",
+  };
+  for (const std::u16string& text : texts)
+    for (bool strict : {false, true}) {
+      const IJsonObject fromString = TJsonObject::ParseString(text, strict, false);
+      const IJsonObject fromPointer = TJsonObject::ParseString(text.c_str(), strict, false);
+      EXPECT_EQ(Written(fromString), Written(fromPointer)) << Ascii(text);
     }
 }
 
