@@ -36,9 +36,18 @@ TJsonAvlEntry::TJsonAvlEntry(TJsonString AName, TJsonObject* Obj)
   FHash = Hash(FName);
 }
 
+// h = h * 129 + unit + 0x9E370001 over the units, modulo 2^32. Four units are
+// taken per step, each times its own power of 129, so that the products need
+// not wait on one another.
 uint32_t TJsonAvlEntry::Hash(std::u16string_view k) noexcept {
+  constexpr uint32_t kAdd = 0x9E370001u, kP1 = 129, kP2 = kP1 * kP1, kP3 = kP2 * kP1,
+                     kP4 = kP3 * kP1;
   uint32_t h = 0;
-  for (char16_t c : k) h = h * 129 + c + 0x9E370001u;
+  size_t i = 0;
+  for (; i + 4 <= k.size(); i += 4)
+    h = h * kP4 + (k[i] + kAdd) * kP3 + (k[i + 1] + kAdd) * kP2 + (k[i + 2] + kAdd) * kP1 +
+        (k[i + 3] + kAdd);
+  for (; i < k.size(); ++i) h = h * kP1 + k[i] + kAdd;
   return h;
 }
 
