@@ -334,8 +334,7 @@ void TJsonObject::ClearOrPack(bool clearing, bool all) {
       if (waiting.empty()) break;
       TJsonObject* member = waiting.back();
       if (member->FProcessing) {
-        waiting.pop_back();
-        if (clearing) member->_Release();
+        dropWaitingDownTo(waiting.size() - 1);
         continue;
       }
       open.push_back({member, waiting.size() - 1, false});  // before the pop: a failure keeps it listed
