@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "jsonobject.h"
@@ -103,44 +105,63 @@ inline bool SameText(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
-// Whether two trees are the same: kinds, payloads, elements in order and
-// members in member order. Much cheaper than comparing written texts.
-inline bool SameTree(const IJsonObject& a, const IJsonObject& b) {
-  if (!a || !b) return !a && !b;
-  if (a->DataType() != b->DataType()) return false;
-  switch (a->DataType()) {
-    case stNull: return true;
-    case stBoolean: return a->AsBoolean() == b->AsBoolean();
-    case stInt: return a->AsInteger() == b->AsInteger();
-    case stCurrency: return a->AsCurrency() == b->AsCurrency();
-    case stDouble: {
-      const double x = a->AsDouble(), y = b->AsDouble();
-      return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    case stString: return SameText(a->AsString(), b->AsString());
-    case stMethod: return a->AsMethod() == b->AsMethod();
-    case stArray: {
-      const TJsonArray &x = *a->AsArray(), &y = *b->AsArray();
-      if (x.Length() != y.Length()) return false;
-      for (int32_t i = 0; i < x.Length(); ++i)
-        if (!SameTree(IJsonObject(x.Item(i)), IJsonObject(y.Item(i)))) return false;
-      return true;
-    }
-    case stObject: {
-      if (a->AsObject()->count() != b->AsObject()->count()) return false;
-      TJsonObjectIter x, y;
-      bool more = FirstMember(a, x) && FirstMember(b, y);
-      bool same = true;
-      while (same && more) {
-        same = SameText(x.key, y.key) && SameTree(x.val, y.val);
-        more = NextMember(x) && NextMember(y);
+// Compares trees: kinds, payloads, elements in order and members in member
+// order; much cheaper than comparing written texts. A container held in more
+// than one place (a path result gathers parts of its document, each of which
+// may hold the next) is compared once per pair, so shared parts cost once.
+class TreeComparison {
+ public:
+  bool Same(const TJsonObject* a, const TJsonObject* b) {
+    if (!a || !b) return !a && !b;
+    if (a->DataType() != b->DataType()) return false;
+    switch (a->DataType()) {
+      case stNull: return true;
+      case stBoolean: return a->AsBoolean() == b->AsBoolean();
+      case stInt: return a->AsInteger() == b->AsInteger();
+      case stCurrency: return a->AsCurrency() == b->AsCurrency();
+      case stDouble: {
+        const double x = a->AsDouble(), y = b->AsDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
       }
-      CloseMembers(x);
-      CloseMembers(y);
-      return same;
+      case stString: return SameText(a->AsString(), b->AsString());
+      case stMethod: return a->AsMethod() == b->AsMethod();
+      case stArray:
+      case stObject: break;
     }
+    const bool shared = a->RefCount() > 1 && b->RefCount() > 1;
+    if (shared && sameShared_.contains({a, b})) return true;
+    const bool same = a->IsType(stArray) ? SameElements(*a->AsArray(), *b->AsArray())
+                                         : SameMembers(*a->AsObject(), *b->AsObject());
+    if (same && shared) sameShared_.insert({a, b});
+    return same;
   }
-  return false;
+
+ private:
+  bool SameElements(const TJsonArray& x, const TJsonArray& y) {
+    if (x.Length() != y.Length()) return false;
+    for (int32_t i = 0; i < x.Length(); ++i)
+      if (!Same(x.Item(i), y.Item(i))) return false;
+    return true;
+  }
+
+  bool SameMembers(const TJsonTableString& x, const TJsonTableString& y) {
+    if (x.count() != y.count()) return false;
+    TJsonAvlIterator i(x), j(y);
+    i.First();
+    j.First();
+    for (; i.Current() && j.Current(); i.Next(), j.Next()) {
+      if (!SameText(i.Current()->Name(), j.Current()->Name()) ||
+          !Same(i.Current()->Ptr(), j.Current()->Ptr()))
+        return false;
+    }
+    return !i.Current() && !j.Current();
+  }
+
+  std::set<std::pair<const TJsonObject*, const TJsonObject*>> sameShared_;
+};
+
+inline bool SameTree(const IJsonObject& a, const IJsonObject& b) {
+  return TreeComparison().Same(a.get(), b.get());
 }
 
 [[noreturn]] inline void Fail(const char* what, const std::string& detail) {

@@ -1,8 +1,10 @@
 // Path fuzz target: the input is a document, a path and a value, separated by
-// U+001E. Every member operation, and the reader in path mode with every set
-// of find options, runs on the document in turn, each on what the earlier
-// ones left (one copy instead of one each keeps a run cheap); none may crash,
-// hang or leak, and the document must still write afterwards. Members named
+// U+001E. Every member operation, and the reader in path mode with a set of
+// find options taken from the input, runs on the document in turn, each on
+// what the earlier ones left (one copy instead of one each keeps a run
+// cheap); none may crash, hang or leak, and the document must still write
+// afterwards. The fuzzer reaches every set of options through the input, as
+// it does every other choice, rather than each input paying for all sixteen. Members named
 // "sum" and "me" become method values, so that call steps reach a callback.
 // A path that is one plain name is done straight on the member table; the
 // same operations through the reader must give the same results.
@@ -83,10 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // itself, a cycle only Clear(true) breaks.
   auto copy = [&] { return value ? value->Clone() : value; };
 
-  // How the reader is driven in path mode, taken from the last byte.
+  // How the reader is driven in path mode, taken from the last two bytes.
   const uint8_t mode = size ? data[size - 1] : 0;
   const bool strict = mode & 1, partial = mode & 2;
   const TJsonType dt = static_cast<TJsonType>((mode >> 2) % (stMethod + 1));
+  const TJsonFindOptions options = OptionsFromMask(size > 1 ? data[size - 2] % 16 : 0);
 
   CheckDirectWay(parts[0], path, value, dt);
 
@@ -100,8 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   doc.Delete(path);
   doc.ForcePath(path, dt);
   doc.call(path, value);
-  for (uint32_t mask = 0; mask < 16; ++mask)
-    TJsonObject::ParseString(path, strict, partial, document, OptionsFromMask(mask), copy(), dt);
+  TJsonObject::ParseString(path, strict, partial, document, options, copy(), dt);
   doc.AsJSon(false, true, false);
   return 0;
 }
