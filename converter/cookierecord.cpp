@@ -1,39 +1,54 @@
-// Builds the cookie records, each a new object with its members put by plain
-// name, and writes them one after another as the text of one array. The
-// member order of a written record follows from the member table's hash
-// order, not from the order of the puts.
+// Builds one cookie record with all eleven members, then for each cookie
+// gives the members that vary the cookie's values and writes the record after
+// the ones before it, as the text of one array. The member order of a written
+// record follows from the member table's hash order, not from the order of
+// the puts.
 #include "cookierecord.h"
 
 #include "expiry.h"
 
-CookieRecords::CookieRecords(const Clock& clock)
-    : clock_(clock),
-      false_(new TJsonObject(false)),
-      sameSite_(TextValue(u"no_restriction")),
-      sourceScheme_(new TJsonObject(int64_t{2})) {}
+namespace {
 
-IJsonObject CookieRecords::NewRecord(const CookieFields& cookie) const {
+// A record with the members every record holds alike, and null where the
+// members that vary go.
+IJsonObject RecordFrame() {
   IJsonObject record(new TJsonObject(stObject));
-  record->PutO(u"hostOnly", false_);
-  record->PutO(u"httpOnly", false_);
-  record->PutO(u"secure", false_);
-  record->PutO(u"session", false_);
-  record->PutO(u"domain", cookie.domain);
-  record->PutO(u"path", cookie.path);
-  record->PutO(u"name", cookie.name);
-  record->PutO(u"value", cookie.value);
-  record->PutO(u"sameSite", sameSite_);
-  record->PutO(u"source_scheme", sourceScheme_);
-  record->PutI(u"expirationDate", ExpiryFor(clock_.Now()));
+  const IJsonObject no(new TJsonObject(false));
+  for (const char16_t* flag : {u"hostOnly", u"httpOnly", u"secure", u"session"})
+    record->PutO(flag, no);
+  record->PutO(u"sameSite", TextValue(u"no_restriction"));
+  record->PutO(u"source_scheme", IJsonObject(new TJsonObject(int64_t{2})));
+  const IJsonObject unset(new TJsonObject(stNull));
+  for (const char16_t* varying : {u"domain", u"path", u"name", u"value", u"expirationDate"})
+    record->PutO(varying, unset);
   return record;
 }
 
+TJsonAvlEntry* Member(const IJsonObject& record, std::u16string_view name) {
+  return record->AsObject()->FindEntry(name, {stEQual});
+}
+
+}  // namespace
+
+CookieRecords::CookieRecords(const Clock& clock)
+    : clock_(clock),
+      record_(RecordFrame()),
+      domain_(Member(record_, u"domain")),
+      path_(Member(record_, u"path")),
+      name_(Member(record_, u"name")),
+      value_(Member(record_, u"value")),
+      expirationDate_(Member(record_, u"expirationDate")) {}
+
 void CookieRecords::Append(const CookieFields& cookie) {
-  const IJsonObject record = NewRecord(cookie);
+  expirationDate_->SetValue(IJsonObject(new TJsonObject(ExpiryFor(clock_.Now()))));
+  domain_->SetValue(cookie.domain);
+  path_->SetValue(cookie.path);
+  name_->SetValue(cookie.name);
+  value_->SetValue(cookie.value);
   const int32_t length = text_.Position();
   try {
     if (text_.Append(length == 0 ? u"[" : u",", 1) < 0 ||
-        record->WriteTo(text_, /*indent=*/false, /*escape=*/true, 0, /*notShanyin=*/false) < 0)
+        record_->WriteTo(text_, /*indent=*/false, /*escape=*/true, 0, /*notShanyin=*/false) < 0)
       TruncateTo(length);
   } catch (...) {
     TruncateTo(length);

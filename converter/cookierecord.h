@@ -21,31 +21,34 @@ struct CookieFields {
 };
 
 // The records of one conversion, written as they are made. The text is that
-// of an array of all the records, but no record outlives its Append, so a long
-// conversion holds one record at a time beside the text. A record is only
-// written, never changed, so the members that every record holds alike (the
-// flags, sameSite, source_scheme, and the caller's shared fields) are one
-// value each, put into every record.
+// of an array of all the records, but only one record exists: each Append
+// fills in its five members that vary (domain, path, name, value and
+// expirationDate) and writes it, while the six that every record holds alike
+// (the flags, sameSite and source_scheme) stay as they were put once.
 class CookieRecords {
  public:
   explicit CookieRecords(const Clock& clock);
 
-  // Makes the record for `cookie`, with all eleven members, and writes it.
-  // The expiry is read from the clock now, so records built across a change
-  // of the second differ by one. A failure (running out of memory) leaves the
-  // text as it was: it only ever holds whole records.
+  // Fills in the record for `cookie` and writes it. The expiry is read from
+  // the clock now, so records made across a change of the second differ by
+  // one. A failure (running out of memory) leaves the text as it was: it only
+  // ever holds whole records.
   void Append(const CookieFields& cookie);
 
   // The compact, fully escaped JSON text of the array of the records so far.
   TJsonString Text() const;
 
  private:
-  IJsonObject NewRecord(const CookieFields& cookie) const;
   void TruncateTo(int32_t length);
 
   const Clock& clock_;
-  const IJsonObject false_;
-  const IJsonObject sameSite_;
-  const IJsonObject sourceScheme_;
+  const IJsonObject record_;
+  // The entries of record_ that take each cookie's values; a member table
+  // keeps its entries in place while no member is added or removed.
+  TJsonAvlEntry* const domain_;
+  TJsonAvlEntry* const path_;
+  TJsonAvlEntry* const name_;
+  TJsonAvlEntry* const value_;
+  TJsonAvlEntry* const expirationDate_;
   TJsonWriterString text_;  // "[" and the records so far, separated by ","
 };
