@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (bool indent : {false, true}) {
     for (bool escape : {false, true}) {
       for (bool notShanyin : {false, true}) {
-        const std::u16string out = value->AsJSon(indent, escape, notShanyin);
+        // The compact escaped layout is the text already written.
+        const std::u16string out = !indent && escape && !notShanyin
+                                       ? compact
+                                       : value->AsJSon(indent, escape, notShanyin);
         auto where = [&] {
           return "layout " + std::to_string(indent) + std::to_string(escape) +
                  std::to_string(notShanyin) + " of " + Printable(text) +
