@@ -4,9 +4,13 @@
 // three on every input would triple the cost of each run for little gain);
 // their output always reads back as a JSON array of complete cookie records
 // (or is the list conversion's rejection message).
+#include <rapidjson/reader.h>
+
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "ansicodepage.h"
 #include "cookieheader.h"
@@ -22,36 +26,92 @@ using fuzz::Printable;
 const FixedClock kClock(LocalDateTime{2024, 2, 29, 10, 20, 30, 789});
 constexpr int64_t kExpiry = 1740738030;  // 2025-02-28 10:20:30
 
-// `where` describes the case; it is only built when a check fails. The output
-// is read back and each record's members are checked for their kinds and the
-// values the fixed clock and the conversion give them.
-void CheckRecords(const std::u16string& out, const std::u16string* domain,
-                  const std::function<std::string()>& where) {
-  const IJsonObject back = TJsonObject::ParseString(out, true, false);
-  FUZZ_CHECK(back && back->IsType(stArray), where());
-  TJsonArray& records = *back->AsArray();
-  for (int32_t i = 0; i < records.Length(); ++i) {
-    const IJsonObject record = records.GetO(i);
-    FUZZ_CHECK(record && record->IsType(stObject) && record->AsObject()->count() == 11, where());
-    const TJsonTableString& m = *record->AsObject();
-    auto member = [&](const char16_t* name, TJsonType type) {
-      IJsonObject value = m.GetO(name);
-      FUZZ_CHECK(value && value->IsType(type), where());
-      return value;
-    };
-    for (const char16_t* flag : {u"hostOnly", u"httpOnly", u"secure", u"session"})
-      FUZZ_CHECK(!member(flag, stBoolean)->AsBoolean(), where());
-    FUZZ_CHECK(member(u"sameSite", stString)->AsString() == u"no_restriction", where());
-    FUZZ_CHECK(member(u"source_scheme", stInt)->AsInteger() == 2, where());
-    FUZZ_CHECK(member(u"expirationDate", stInt)->AsInteger() == kExpiry, where());
-    for (const char16_t* text : {u"path", u"value"}) member(text, stString);
-    const IJsonObject site = member(u"domain", stString);
-    const IJsonObject name = member(u"name", stString);
-    if (domain) {  // the header conversion: one domain, names never empty
-      FUZZ_CHECK(site->AsString() == *domain, where());
-      FUZZ_CHECK(!name->AsString().empty(), where());
+// Reads a conversion's output with RapidJSON (strict, UTF-16) and checks,
+// event by event, that it is an array of cookie records: objects holding each
+// of the eleven members once, of their kinds, with the values the fixed clock
+// and the conversion give them. An independent reader is the stronger oracle
+// for "the output is JSON", and reading without building a tree keeps the
+// check cheap next to the conversion it checks.
+class RecordCheck
+    : public rapidjson::BaseReaderHandler<rapidjson::UTF16<char16_t>, RecordCheck> {
+ public:
+  // `domain` is the one domain of the header conversion's records, whose
+  // names are never empty; null for the list conversion.
+  explicit RecordCheck(const std::u16string* domain) : domain_(domain) {}
+
+  bool StartArray() { return Enter(0); }
+  bool EndArray(rapidjson::SizeType) { return Leave(); }
+  bool StartObject() {
+    seen_ = 0;
+    return Enter(1);
+  }
+  bool EndObject(rapidjson::SizeType) { return seen_ == (1u << kMembers.size()) - 1 && Leave(); }
+
+  bool Key(const char16_t* text, rapidjson::SizeType length, bool) {
+    const std::u16string_view name(text, length);
+    const auto at = std::find(kMembers.begin(), kMembers.end(), name);
+    if (depth_ != 2 || at == kMembers.end()) return false;
+    member_ = static_cast<Member>(at - kMembers.begin());
+    if (seen_ & 1u << member_) return false;  // a member twice
+    seen_ |= 1u << member_;
+    return true;
+  }
+
+  bool Bool(bool b) { return depth_ == 2 && member_ <= kSession && !b; }
+  bool Int(int i) { return Int64(i); }
+  bool Uint(unsigned u) { return Int64(u); }
+  bool Int64(int64_t i) {
+    return depth_ == 2 && ((member_ == kSourceScheme && i == 2) ||
+                           (member_ == kExpirationDate && i == kExpiry));
+  }
+  bool Uint64(uint64_t u) { return u <= INT64_MAX && Int64(static_cast<int64_t>(u)); }
+  bool String(const char16_t* text, rapidjson::SizeType length, bool) {
+    const std::u16string_view value(text, length);
+    if (depth_ != 2) return false;
+    switch (member_) {
+      case kSameSite: return value == u"no_restriction";
+      case kDomain: return !domain_ || value == *domain_;
+      case kName: return !domain_ || !value.empty();
+      case kPath:
+      case kValue: return true;
+      default: return false;
     }
   }
+  // Null, doubles and anything else: no member of a record holds one.
+  bool Default() { return false; }
+
+  bool Complete() const { return depth_ == 0; }
+
+ private:
+  enum Member { kHostOnly, kHttpOnly, kSecure, kSession, kSameSite, kSourceScheme,
+                kExpirationDate, kDomain, kPath, kName, kValue };
+  static constexpr std::array<std::u16string_view, 11> kMembers = {
+      u"hostOnly", u"httpOnly", u"secure", u"session", u"sameSite", u"source_scheme",
+      u"expirationDate", u"domain", u"path", u"name", u"value"};
+
+  bool Enter(int depth) {
+    if (depth_ != depth) return false;
+    ++depth_;
+    return true;
+  }
+  bool Leave() {
+    --depth_;
+    return true;
+  }
+
+  const std::u16string* const domain_;
+  int depth_ = 0;  // 1 in the array, 2 in a record
+  uint32_t seen_ = 0;
+  Member member_ = kHostOnly;
+};
+
+void CheckRecords(const std::u16string& out, const std::u16string* domain,
+                  const std::function<std::string()>& where) {
+  RecordCheck check(domain);
+  rapidjson::GenericStringStream<rapidjson::UTF16<char16_t>> stream(out.c_str());
+  rapidjson::GenericReader<rapidjson::UTF16<char16_t>, rapidjson::UTF16<char16_t>> reader;
+  const bool read = !reader.Parse(stream, check).IsError();
+  FUZZ_CHECK(read && check.Complete() && stream.Tell() == out.size(), where());
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 // "sum" and "me" become method values, so that call steps reach a callback.
 // A path that is one plain name is done straight on the member table; the
 // same operations through the reader must give the same results.
+#include <algorithm>
 #include <bit>
 
 #include "fuzz_input.h"
+#include "reader_machine.h"
 
 namespace {
 
@@ -50,6 +52,15 @@ bool HasLargeNumber(const std::u16string& text) {
 
 // TJsonFindOptions holds its members as bits 0 to 3 of one 32-bit word.
 TJsonFindOptions OptionsFromMask(uint32_t mask) { return std::bit_cast<TJsonFindOptions>(mask); }
+
+// Whether the member operations may take `path` straight to the member table:
+// only a path with no delimiter before its end (the first U+0000, where the
+// reader stops too) can be a plain name. Any other path goes to the reader
+// either way, so comparing the two ways would compare the reader with itself.
+bool MayBePlainName(const std::u16string& path) {
+  const auto stop = std::find_if(path.begin(), path.end(), json_internal::reader::IsDelimiter);
+  return stop == path.end() || *stop == u'\0';
+}
 
 // Runs the member operations that take a plain name straight to the member
 // table on one copy of the document, and the reader in path mode with the
@@ -91,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TJsonType dt = static_cast<TJsonType>((mode >> 2) % (stMethod + 1));
   const TJsonFindOptions options = OptionsFromMask(size > 1 ? data[size - 2] % 16 : 0);
 
-  CheckDirectWay(parts[0], path, value, dt);
+  if (MayBePlainName(path)) CheckDirectWay(parts[0], path, value, dt);
 
   const IJsonObject document = Document(parts[0]);
   TJsonObject& doc = *document;
