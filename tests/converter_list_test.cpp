@@ -80,5 +80,9 @@ TEST(CookieList, CharactersOutsideTheCodePageAreReplaced) {
        "[" + Record("d", "n", "{\\\"k\\\":\\\"\\u4e2d\\\"}") + "]", 936},
       {u"[{\"Domain\":\"d\",\"name\":\"n\",\"value\":\"\U0001F600\"}]",
        "[" + Record("d", "n", kLackedAstral) + "]", 936},
+      // The code page applies to the pasted text, so an escape passes it; an
+      // escaped lone surrogate stays one, written as the same escape.
+      {u"[{\"Domain\":\"d\",\"name\":\"n\",\"value\":\"\\u540d\\ud83d\"}]",
+       "[" + Record("d", "n", "\\u540d\\ud83d") + "]", 1252},
   });
 }
