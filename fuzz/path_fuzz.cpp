@@ -4,10 +4,10 @@
 // what the earlier ones left (one copy instead of one each keeps a run
 // cheap); none may crash, hang or leak, and the document must still write
 // afterwards. The fuzzer reaches every set of options through the input, as
-// it does every other choice, rather than each input paying for all sixteen. Members named
-// "sum" and "me" become method values, so that call steps reach a callback.
-// A path that is one plain name is done straight on the member table; the
-// same operations through the reader must give the same results.
+// it does every other choice, rather than each input paying for all sixteen.
+// Members named "sum" and "me" become method values, so that call steps reach
+// a callback. A path that is one plain name is done straight on the member
+// table; the same operations through the reader must give the same results.
 #include <algorithm>
 #include <bit>
 
