@@ -17,6 +17,7 @@
 #include "cookielist.h"
 #include "cookierecord.h"
 #include "fuzz_input.h"
+#include "reader_machine.h"
 #include "text.h"
 
 namespace {
@@ -110,10 +111,7 @@ int32_t EscapedUnit(const std::u16string& text, size_t at) {
   if (at + 6 > text.size() || text[at] != u'\\' || text[at + 1] != u'u') return -1;
   int32_t unit = 0;
   for (size_t k = at + 2; k < at + 6; ++k) {
-    const char16_t c = text[k];
-    const int digit = c >= u'0' && c <= u'9' ? c - u'0'
-                      : c >= u'a' && c <= u'f' ? c - u'a' + 10
-                      : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+    const int digit = json_internal::reader::HexValue(text[k]);
     if (digit < 0) return -1;
     unit = unit << 4 | digit;
   }
