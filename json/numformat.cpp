@@ -59,21 +59,37 @@ int DigitCount(uint64_t value) noexcept {
   return guess + (value >= kPow10[guess] ? 1 : 0) + (value == 0 ? 1 : 0);
 }
 
+// Writes the 8 decimal digits of `value` (below 10^8), leading zeros included.
+void WriteEightDigits(uint32_t value, char16_t* out) noexcept {
+  const uint32_t high = value / 10000, low = value % 10000;
+  WritePair(high / 100, out);
+  WritePair(high % 100, out + 2);
+  WritePair(low / 100, out + 4);
+  WritePair(low % 100, out + 6);
+}
+
 // Writes the decimal digits of `magnitude`, preceded by '-' when `negative`,
-// straight to their places, two at a time from the last.
+// straight to their places from the last: eight at a time while more remain
+// (the eight need no division by one another), then pairs in 32 bits.
 int FormatUnsigned(uint64_t magnitude, bool negative, char16_t* out) noexcept {
   if (negative) *out++ = u'-';
   const int count = DigitCount(magnitude);
   char16_t* at = out + count;
-  while (magnitude >= 100) {
-    at -= 2;
-    WritePair(static_cast<uint32_t>(magnitude % 100), at);
-    magnitude /= 100;
+  while (magnitude >= kPow10[8]) {
+    at -= 8;
+    WriteEightDigits(static_cast<uint32_t>(magnitude % kPow10[8]), at);
+    magnitude /= kPow10[8];
   }
-  if (magnitude >= 10)
-    WritePair(static_cast<uint32_t>(magnitude), at - 2);
+  auto rest = static_cast<uint32_t>(magnitude);
+  while (rest >= 100) {
+    at -= 2;
+    WritePair(rest % 100, at);
+    rest /= 100;
+  }
+  if (rest >= 10)
+    WritePair(rest, at - 2);
   else
-    at[-1] = static_cast<char16_t>(u'0' + magnitude);
+    at[-1] = static_cast<char16_t>(u'0' + rest);
   return count + (negative ? 1 : 0);
 }
 
@@ -88,15 +104,6 @@ int Copy(const char* text, char16_t* out) noexcept {
   return length;
 }
 
-
-// Writes the 8 decimal digits of `value` (below 10^8), leading zeros included.
-void WriteEightDigits(uint32_t value, char16_t* out) noexcept {
-  const uint32_t high = value / 10000, low = value % 10000;
-  WritePair(high / 100, out);
-  WritePair(high % 100, out + 2);
-  WritePair(low / 100, out + 4);
-  WritePair(low % 100, out + 6);
-}
 
 // --- Rounding a double to 18 significant digits: v ~ r18 x 10^(x - 17) with
 // r18 in [10^17, 10^18] and x = floor(log10 v).

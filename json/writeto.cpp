@@ -120,20 +120,46 @@ unsigned EscapeMask(__m128i units) noexcept {
 }
 #endif
 
+#ifdef __SSE2__
+// Eight units that need no escape are stored as they are and the end of
+// what was written returned; otherwise null.
+template <bool Full>
+char16_t* PlainBlock(__m128i units, char16_t* to) noexcept {
+  if (EscapeMask<Full>(units) != 0) return nullptr;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), units);
+  return to + 8;
+}
+#endif
+
 // Writes `text` up to `end` with its escapes to `to`, which has room for six
 // characters per unit; returns the end of what it wrote. Most texts need no
 // escape at all: they are checked and copied eight units at a time.
 template <bool Full>
 char16_t* EscapeInto(const char16_t* text, const char16_t* end, char16_t* to) noexcept {
 #ifdef __SSE2__
-  // The room for eight units takes them as they are: store first, check after.
-  for (; end - text >= 8; text += 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), units);
-    if (EscapeMask<Full>(units) == 0)
-      to += 8;
-    else
-      to = EscapeUnits<Full>(text, text + 8, to);
+  const auto load = [](const char16_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  };
+  const ptrdiff_t length = end - text;
+  if (length >= 8) {
+    for (; end - text > 8; text += 8) {
+      char16_t* const plain = PlainBlock<Full>(load(text), to);
+      to = plain ? plain : EscapeUnits<Full>(text, text + 8, to);
+    }
+    // The last eight units overlap the block before them. When none of them
+    // needs an escape, the ones already written were copied as they are and
+    // sit just before `to`, so the block can go over them.
+    const ptrdiff_t repeated = 8 - (end - text);
+    if (char16_t* const plain = PlainBlock<Full>(load(end - 8), to - repeated)) return plain;
+  } else if (length >= 4) {
+    // Two overlapping halves, checked together in one register.
+    const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text));
+    const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(end - 4));
+    if (EscapeMask<Full>(_mm_unpacklo_epi64(head, tail)) == 0) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), head);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + length - 4), tail);
+      return to + length;
+    }
   }
 #endif
   return EscapeUnits<Full>(text, end, to);
@@ -164,7 +190,16 @@ class TJsonValueWriter {
         buffer_(typeid(writer) == typeid(TJsonWriterString) ? static_cast<TJsonWriterString*>(&writer)
                                                             : nullptr),
         indent_(indent),
-        escape_(escape) {}
+        escape_(escape) {
+    if (buffer_) Track();
+  }
+  // The buffer gets its position and its terminating NUL back on every way
+  // out, exceptions included.
+  ~TJsonValueWriter() {
+    if (buffer_) Settle();
+  }
+  TJsonValueWriter(const TJsonValueWriter&) = delete;
+  TJsonValueWriter& operator=(const TJsonValueWriter&) = delete;
 
   // WriteTo's result for a value that is not being written yet: a string or
   // method value reports 0 unless an append failed.
@@ -387,25 +422,26 @@ class TJsonValueWriter {
   // A comma when asked, a quotation mark, the text with its escapes, then
   // `closing`: the closing quotation mark and what follows it (`"`, `":` or
   // `": `). Into the buffer a text that is not too long goes in one piece.
-  void Quoted(const char16_t* text, size_t length, std::u16string_view closing,
+  template <size_t N>
+  void Quoted(const char16_t* text, size_t length, const char16_t (&closing)[N],
               bool comma = false) {
+    constexpr int32_t kClosing = N - 1;  // without the literal's NUL
     if (buffer_ && length <= kPiece) {
-      char16_t* const start = Room(static_cast<int32_t>(6 * length + 2 + closing.size()));
+      char16_t* const start = Room(static_cast<int32_t>(6 * length + 2 + kClosing));
       char16_t* to = start;
       *to = u',';
       to += comma ? 1 : 0;
       *to++ = u'"';
       to = escape_ ? EscapeInto<true>(text, text + length, to)
                    : EscapeInto<false>(text, text + length, to);
-      // One to three characters: a plain loop, not a call to copy them.
-      for (const char16_t c : closing) *to++ = c;
+      for (int32_t i = 0; i < kClosing; ++i) *to++ = closing[i];
       Commit(static_cast<int32_t>(to - start));
       return;
     }
     if (comma) Append(u",", 1);
     Append(u"\"", 1);
     Text(text, length);
-    Append(closing.data(), static_cast<int32_t>(closing.size()));
+    Append(closing, kClosing);
   }
 
   void Text(const char16_t* text, size_t length) {
@@ -452,20 +488,35 @@ class TJsonValueWriter {
     if (last_ < 0 && failure_ == 0) failure_ = last_;
   }
 
-  // Buffer only: room for `count` more characters at the end of the text,
-  // and taking `count` characters written there into the text.
+  // Buffer only. The write position lives here while the text is written
+  // and goes back to the buffer when it grows and at the end, so that a piece
+  // costs neither a reload of the buffer's fields nor a NUL of its own.
+  // Room gives room for `count` more characters (and the NUL) at the
+  // position; Commit takes `count` characters written there into the text.
   char16_t* Room(int32_t count) {
-    TJsonWriterString& b = *buffer_;
-    return count < b.FSize - b.FBPos ? b.FBuf + b.FBPos : b.Reserve(count);
+    if (count < limit_ - at_) return at_;
+    Settle();
+    buffer_->Reserve(count);
+    Track();
+    return at_;
   }
   void Commit(int32_t count) noexcept {
-    buffer_->FBPos += count;
-    buffer_->FBuf[buffer_->FBPos] = u'\0';
+    at_ += count;
     last_ = count;
+  }
+  void Track() noexcept {
+    at_ = buffer_->FBuf + buffer_->FBPos;
+    limit_ = buffer_->FBuf + buffer_->FSize;
+  }
+  void Settle() noexcept {
+    buffer_->FBPos = static_cast<int32_t>(at_ - buffer_->FBuf);
+    *at_ = u'\0';
   }
 
   TJsonWriter& writer_;
   TJsonWriterString* const buffer_;
+  char16_t* at_ = nullptr;
+  char16_t* limit_ = nullptr;
   const bool indent_;
   const bool escape_;
   int32_t last_ = 0;

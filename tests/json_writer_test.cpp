@@ -116,6 +116,53 @@ TEST(JsonWriter, EscapingOnAndOff) {
   }
 }
 
+// A sink that takes every piece through Append, as a sink of its own would,
+// where the exact TJsonWriterString is written in place.
+class AppendingSink : public TJsonWriterString {
+ public:
+  using TJsonWriterString::Append;
+  int32_t Append(const char16_t* buf, int32_t Size) override {
+    return TJsonWriterString::Append(buf, Size);
+  }
+};
+
+// Each unit is escaped on its own, wherever it sits: texts of every length up
+// to three blocks of eight, plain or with one unit that needs an escape at
+// each place, written as values and as names, into the buffer and through
+// Append, give the escapes of their units one after the other.
+TEST(JsonWriter, EscapingDoesNotDependOnWhereTheUnitSits) {
+  const auto unquoted = [](const TJsonString& quoted) { return quoted.substr(1, quoted.size() - 2); };
+  const char16_t specials[] = {u'"', u'\\', u'/', u'\n', u'\0', u'\x1F', u'\x7F', u'\u00e9', u'\uFFFF'};
+  for (bool escape : {true, false}) {
+    const auto unitText = [&](char16_t unit) {
+      return unquoted(Value(TJsonString(1, unit))->AsJSon(false, escape, false));
+    };
+    for (size_t length = 0; length <= 24; ++length) {
+      for (size_t at = 0; at <= length; ++at) {  // at == length: no special unit
+        for (char16_t special : specials) {
+          TJsonString text, expected;
+          for (size_t i = 0; i < length; ++i) {
+            const char16_t unit = i == at ? special : static_cast<char16_t>(u'a' + i);
+            text += unit;
+            expected += unitText(unit);
+          }
+          const IJsonObject value = Value(text);
+          ASSERT_EQ(value->AsJSon(false, escape, false), u"\"" + expected + u"\"")
+              << "length " << length << " at " << at << " unit " << int(special);
+          AppendingSink sink;
+          value->WriteTo(sink, false, escape, 0, false);
+          ASSERT_EQ(sink.GetString(), u"\"" + expected + u"\"") << "through Append, length " << length;
+          IJsonObject holder = Object();
+          holder->AsObject()->PutO(text, Value(int64_t{1}));
+          ASSERT_EQ(holder->AsJSon(false, escape, false), u"{\"" + expected + u"\":1}")
+              << "name of length " << length << " at " << at;
+          if (at == length) break;  // the plain text once
+        }
+      }
+    }
+  }
+}
+
 TEST(JsonWriter, NotShanyinDropsOnlyTheTopLevelQuotes) {
   EXPECT_EQ(Value(TJsonString(u"a\"b"))->AsJSon(false, true, true), u"a\\\"b");
   EXPECT_EQ(Value(TJsonString(u""))->AsJSon(false, true, true), u"");
