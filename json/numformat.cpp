@@ -9,6 +9,10 @@
 #include <cstring>
 #include <iterator>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "numbers.h"
 
 namespace json_internal {
@@ -59,6 +63,34 @@ int DigitCount(uint64_t value) noexcept {
   return guess + (value >= kPow10[guess] ? 1 : 0) + (value == 0 ? 1 : 0);
 }
 
+#ifdef __SSE2__
+// The 8 decimal digits of `value` (below 10^8), leading zeros included, as
+// the eight UTF-16 units of one register. Each half of four digits n is
+// spread over four lanes, which become n / 1000, n / 100, n / 10 and n by a
+// high multiplication with a reciprocal and one with a power of two (4n and
+// the reciprocals are exact enough for every n below 10^4); a lane less ten
+// times the lane before it is its digit.
+__m128i EightDigits(uint32_t value) noexcept {
+  const uint32_t high = value / 10000, low = value % 10000;
+  __m128i n = _mm_cvtsi32_si128(static_cast<int>((high | low << 16) << 2));
+  n = _mm_unpacklo_epi16(n, n);
+  n = _mm_unpacklo_epi32(n, n);  // 4 x high in lanes 0-3, 4 x low in lanes 4-7
+  const auto lanes = [](int a, int b, int c, int d) {
+    return _mm_setr_epi16(static_cast<short>(a), static_cast<short>(b), static_cast<short>(c),
+                          static_cast<short>(d), static_cast<short>(a), static_cast<short>(b),
+                          static_cast<short>(c), static_cast<short>(d));
+  };
+  const __m128i reciprocals = lanes(8389, 5243, 13108, 0x8000);   // 2^23/1000, 2^19/100, 2^17/10, 2^15
+  const __m128i shifts = lanes(1 << 7, 1 << 11, 1 << 13, 1 << 15);  // then 2^-9, 2^-5, 2^-3, 2^-1
+  const __m128i quotients = _mm_mulhi_epu16(_mm_mulhi_epu16(n, reciprocals), shifts);
+  const __m128i tensBefore = _mm_slli_epi64(_mm_mullo_epi16(quotients, _mm_set1_epi16(10)), 16);
+  return _mm_add_epi16(_mm_sub_epi16(quotients, tensBefore), _mm_set1_epi16(u'0'));
+}
+
+void WriteEightDigits(uint32_t value, char16_t* out) noexcept {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), EightDigits(value));
+}
+#else
 // Writes the 8 decimal digits of `value` (below 10^8), leading zeros included.
 void WriteEightDigits(uint32_t value, char16_t* out) noexcept {
   const uint32_t high = value / 10000, low = value % 10000;
@@ -67,6 +99,77 @@ void WriteEightDigits(uint32_t value, char16_t* out) noexcept {
   WritePair(low / 100, out + 4);
   WritePair(low % 100, out + 6);
 }
+#endif
+
+// The text of a double's fifteen significant digits d1..d15 as sixteen
+// units: a '0', then the digits (so that d_i is unit i).
+class FifteenDigits {
+ public:
+  explicit FifteenDigits(uint64_t n15) noexcept {
+#ifdef __SSE2__
+    first_ = EightDigits(static_cast<uint32_t>(n15 / 100000000));
+    second_ = EightDigits(static_cast<uint32_t>(n15 % 100000000));
+#else
+    WriteEightDigits(static_cast<uint32_t>(n15 / 100000000), units_);
+    WriteEightDigits(static_cast<uint32_t>(n15 % 100000000), units_ + 8);
+#endif
+  }
+
+  // The place of the last digit other than zero (d1 never is zero).
+  int LastSignificant() const noexcept {
+#ifdef __SSE2__
+    const __m128i zero = _mm_set1_epi16(u'0');
+    const auto zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(first_, zero))) |
+                       static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(second_, zero))) << 16;
+    return (31 - std::countl_zero(~zeros)) / 2;  // two mask bits per unit
+#else
+    int last = 15;
+    while (units_[last] == u'0') --last;
+    return last;
+#endif
+  }
+
+  // Writes the sixteen units to `at`.
+  void Store(char16_t* at) const noexcept {
+#ifdef __SSE2__
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), first_);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), second_);
+#else
+    std::memcpy(at, units_, sizeof units_);
+#endif
+  }
+
+  // Writes d1..d15 to `at` with a point after the first `whole` digits (1 to
+  // 15): sixteen units in all.
+  void StoreWithPoint(char16_t* at, int whole) const noexcept {
+#ifdef __SSE2__
+    // Lane by lane: a digit moved one place to the front before the point,
+    // the point, the digit in its own place after it.
+    const __m128i moved[] = {_mm_or_si128(_mm_srli_si128(first_, 2), _mm_slli_si128(second_, 14)),
+                             _mm_srli_si128(second_, 2)};
+    const __m128i own[] = {first_, second_};
+    const __m128i point = _mm_set1_epi16(u'.'), wholeLanes = _mm_set1_epi16(static_cast<short>(whole));
+    for (int half = 0; half < 2; ++half) {
+      const __m128i lane = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                         _mm_set1_epi16(static_cast<short>(8 * half)));
+      const __m128i before = _mm_cmplt_epi16(lane, wholeLanes);
+      const __m128i atPoint = _mm_cmpeq_epi16(lane, wholeLanes);
+      const __m128i after = _mm_or_si128(_mm_and_si128(atPoint, point), _mm_andnot_si128(atPoint, own[half]));
+      const __m128i units = _mm_or_si128(_mm_and_si128(before, moved[half]), _mm_andnot_si128(before, after));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8 * half), units);
+    }
+#else
+    for (int i = 0; i < 16; ++i) at[i] = i < whole ? units_[i + 1] : i == whole ? u'.' : units_[i];
+#endif
+  }
+
+ private:
+#ifdef __SSE2__
+  __m128i first_, second_;
+#else
+  char16_t units_[16];
+#endif
+};
 
 // Writes the decimal digits of `magnitude`, preceded by '-' when `negative`,
 // straight to their places from the last: eight at a time while more remain
@@ -259,30 +362,24 @@ int FormatDouble(double value, char16_t* out) noexcept {
     n15 = kPow10[14];
     ++exponent;
   }
-  // The digits go straight to the output as a zero and the fifteen digits,
-  // which then take their place: the point is made by moving the digits
-  // before it one place to the front, over that zero.
+  const FifteenDigits digits(n15);
+  const int count = digits.LastSignificant();  // trailing zeros left out
   char16_t* const start = out;
   if (value < 0) *out++ = u'-';
   const bool fixed = exponent >= -3 && exponent <= 15;
-  // Leading "0." and up to three zeros for a number below 1.
-  const int leading = fixed && exponent <= 0 ? 1 - exponent : 0;
-  char16_t* const text = out + leading;  // '0', then digits 1 to 15
-  WriteEightDigits(static_cast<uint32_t>(n15 / 100000000), text);
-  WriteEightDigits(static_cast<uint32_t>(n15 % 100000000), text + 8);
-  int count = 15;  // significant digits, trailing zeros left out
-  while (text[count] == u'0') --count;
-
   if (fixed && exponent <= 0) {
+    // "0.", up to three zeros, the digits: the digits' leading '0' is the
+    // last of those zeros or gives way to the point.
+    const int leading = 1 - exponent;
+    digits.Store(out + leading);
     out[0] = u'0';
     out[1] = u'.';
     for (int i = 2; i < leading; ++i) out[i] = u'0';
-    return static_cast<int>(text + 1 + count - start);
+    return static_cast<int>(out + leading + 1 + count - start);
   }
   // Up to the point when fixed, after the first digit in scientific form.
   const int whole = fixed ? exponent : 1;
-  for (int i = 0; i < whole; ++i) out[i] = out[i + 1];
-  out[whole] = u'.';
+  digits.StoreWithPoint(out, whole);
   // Trailing zeros of a whole number are digits; a point with no digit after
   // it is left out.
   out += count > whole ? count + 1 : whole;

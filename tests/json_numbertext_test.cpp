@@ -34,6 +34,13 @@ TEST(JsonNumberText, IntegersAtEveryDigitCount) {
     }
     if (digits == 19) break;  // 10^19 does not fit
   }
+  // Digits are made four at a time: every group of four, in each place.
+  for (int64_t group = 0; group < 10000; ++group) {
+    for (int64_t value : {group, group * 10000 + (9999 - group), group * 100000000 + 99990000,
+                          group * 1000000000000 + group}) {
+      ASSERT_EQ(WrittenNumber(value), std::to_string(value));
+    }
+  }
   EXPECT_EQ(WrittenNumber(std::numeric_limits<int64_t>::max()), "9223372036854775807");
   EXPECT_EQ(WrittenNumber(std::numeric_limits<int64_t>::min()), "-9223372036854775808");
 }
