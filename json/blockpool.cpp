@@ -7,8 +7,8 @@
 //   has moved on from) is pushed onto that chunk's returned list. One
 //   compare-and-swap on the chunk's state word does it, since the word holds
 //   both the list head and the chunk's count of live blocks. Inside a batch
-//   (freeing a tree) the blocks freed into one such chunk in a row go back
-//   together, with one compare-and-swap for the run.
+//   (freeing a tree) the blocks of one size freed into one such chunk in a
+//   row go back together, with one compare-and-swap for the run.
 // - An owner whose chunk has too few free blocks gives it up and takes
 //   another; a thread gives up its chunks when it ends. A chunk nobody owns
 //   is freed by whichever thread frees its last block, so a document read and
@@ -131,7 +131,7 @@ struct PendingRun {
 
 struct ThreadChunks {
   OwnedChunk owned[kSizes];
-  PendingRun pending;
+  PendingRun pending[kSizes];  // a tree's blocks of both sizes are freed in turn
   int batches;  // open batches
   bool ended;   // the thread's end has given its chunks up
 };
@@ -351,8 +351,7 @@ void ReturnRun(Chunk* chunk, uint16_t first, uint16_t last, uint64_t count) noex
     Offer(chunk);
 }
 
-void ReturnPending() noexcept {
-  PendingRun& run = tChunks.pending;
+void ReturnPending(PendingRun& run) noexcept {
   if (run.chunk) ReturnRun(run.chunk, run.first, run.last, run.count);
   run = PendingRun{};
 }
@@ -402,9 +401,9 @@ void PoolFree(void* block, std::size_t size) noexcept {
     ReturnRun(chunk, offset, offset, 1);
     return;
   }
-  PendingRun& run = tChunks.pending;
+  PendingRun& run = tChunks.pending[index];
   if (run.chunk != chunk) {
-    ReturnPending();
+    ReturnPending(run);
     run = PendingRun{chunk, 0, offset, 0};
   }
   WriteLink(block, run.first);
@@ -415,7 +414,8 @@ void PoolFree(void* block, std::size_t size) noexcept {
 PoolBatch::PoolBatch() noexcept { ++tChunks.batches; }
 
 PoolBatch::~PoolBatch() {
-  if (--tChunks.batches == 0) ReturnPending();
+  if (--tChunks.batches == 0)
+    for (PendingRun& run : tChunks.pending) ReturnPending(run);
 }
 
 }  // namespace json_internal

@@ -17,10 +17,11 @@ void* PoolAllocate(std::size_t size);
 void PoolFree(void* block, std::size_t size) noexcept;
 
 // While one is open on a thread, the blocks the thread frees into chunks it
-// does not own are gathered, a run per chunk, and each run is handed back with
-// one atomic operation instead of one per block: when the frees move on to
-// another chunk, and when the outermost batch closes. For freeing many blocks
-// at once, such as a tree; the blocks are not reused until handed back.
+// does not own are gathered, a run per chunk and block size, and each run is
+// handed back with one atomic operation instead of one per block: when the
+// frees of its size move on to another chunk, and when the outermost batch
+// closes. For freeing many blocks at once, such as a tree, whose blocks of
+// the two sizes come in turn; the blocks are not reused until handed back.
 class PoolBatch {
  public:
   PoolBatch() noexcept;
