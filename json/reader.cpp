@@ -285,10 +285,10 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
       if (c == u']') {
         return SkipPast(tsFinish);
       }
-      return Push(tsArrayAdd, true);
+      return ContainerValue(c, tsArrayAdd);
 
     case tsArrayAdd:
-      level.current->AsArray()->Add(std::move(finished_));
+      AddToContainer(tsArrayAdd, std::move(finished_));
       return SkipToAgain(tsArraySep, c);
 
     case tsArraySep:
@@ -352,11 +352,10 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
       return SkipPast(tsObjectValue);
 
     case tsObjectValue:
-      return Push(tsObjectValueAdd, true);
+      return ContainerValue(c, tsObjectValueAdd);
 
     case tsObjectValueAdd:
-      level.current->AsObject()->PutO(level.field_name, std::move(finished_));
-      level.field_name.clear();
+      AddToContainer(tsObjectValueAdd, std::move(finished_));
       return SkipToAgain(tsObjectSep, c);
 
     case tsObjectSep:
@@ -440,23 +439,74 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
   return Fail(teParseUnexpected);  // not reached: every state is handled above
 }
 
+// The next value of the container on this level, `c` its first character;
+// `add` is the state that takes it into the container. A string, literal or
+// number that ends within reach is read at once on this level; any other
+// value gets a level of its own, whose states are the same, and comes back
+// through `add`. (Not in path mode, whose steps read their values on levels
+// of their own; and not where a level is no longer free, so that the depth
+// limit holds for every kind of value.)
+Step Machine::ContainerValue(char16_t c, TJsonTokenerState add) {
+  if (PathMode() || tok_.depth >= TJsonTokenizer::kLevels - 1) return Push(add, true);
+  IJsonObject value;
+  if (c == u'"' || c == u'\'') {
+    if (const auto text = QuotedAtOnce(c)) value = NewValue(TJsonString(*text));
+  } else if (c == u'n' || c == u't' || c == u'f') {
+    ClearBuffer();
+    tok_.st_pos = 0;
+    value = LiteralAtOnce(c == u'n' ? kNull : c == u't' ? kTrue : kFalse);
+  } else if (c == u'-' || IsDigit(c)) {
+    ClearBuffer();
+    tok_.is_double = 0;
+    tok_.floatcount = -1;
+    TakeNumberRun(c);
+    if (p_ + 1 == limit_) {  // the number may go on in the next piece
+      Push(add, true);
+      Level().state = tsNumber;
+      return Step::kConsume;
+    }
+    value = NumberValue();
+  }
+  if (!value) return Push(add, true);
+  AddToContainer(add, std::move(value));
+  return SkipPast(add == tsArrayAdd ? tsArraySep : tsObjectSep);
+}
+
+void Machine::AddToContainer(TJsonTokenerState add, IJsonObject value) {
+  TJsonTokenerSrec& level = Level();
+  if (add == tsArrayAdd) {
+    level.current->AsArray()->Add(std::move(value));
+  } else {
+    level.current->AsObject()->PutO(level.field_name, std::move(value));
+    level.field_name.clear();
+  }
+}
+
 // A literal spelled out in full at the reading position and followed (within
 // reach) by a character that ends it is taken at once, as Literal would take
 // it one character at a time. Anything else goes to Literal.
 Step Machine::WholeLiteral(std::u16string_view literal) {
+  IJsonObject value = LiteralAtOnce(literal);
+  if (!value) return Step::kAgain;
+  Level().current = std::move(value);
+  return SkipPast(tsFinish);
+}
+
+// WholeLiteral's reading: the literal's value, with the reading position left
+// on its last character; or nil, and nothing consumed.
+IJsonObject Machine::LiteralAtOnce(std::u16string_view literal) {
   const auto size = static_cast<ptrdiff_t>(literal.size());
-  if (limit_ && limit_ - p_ <= size) return Step::kAgain;
+  if (limit_ && limit_ - p_ <= size) return nullptr;
   // One character at a time: the end marker stops the comparison before the
   // text's end is passed.
   for (ptrdiff_t i = 1; i < size; ++i)
-    if (p_[i] != literal[i]) return Step::kAgain;
+    if (p_[i] != literal[i]) return nullptr;
   const char16_t after = p_[size];
-  if (IsLiteralContinuation(after) || after > 0xFF) return Step::kAgain;
+  if (IsLiteralContinuation(after) || after > 0xFF) return nullptr;
   tok_.st_pos = static_cast<int32_t>(size);
   tok_.col += static_cast<int32_t>(size - 1);
   p_ += size - 1;
-  Level().current = literal == kNull ? NewValue(stNull) : NewValue(literal == kTrue);
-  return SkipPast(tsFinish);
+  return literal == kNull ? NewValue(stNull) : NewValue(literal == kTrue);
 }
 
 // Matches "null", "true" or "false" one character at a time; a word that
@@ -537,8 +587,15 @@ Step Machine::Number(char16_t c) {
     }
     return Complete(NumberValue(), c);
   }
-  // Each character updates the flags; the run goes into the buffer at once.
-  // A number holds no tab or line feed: each character adds 1 to `col`.
+  TakeNumberRun(c);
+  return Step::kConsume;
+}
+
+// The run of number characters from the current one, `c`, on: each updates
+// the flags, and the run goes into the buffer at once, the reading position
+// left on its last character. A number holds no tab or line feed: each
+// character adds 1 to `col`.
+void Machine::TakeNumberRun(char16_t c) {
   const char16_t* const first = p_;
   const char16_t* last = p_;
   int32_t isDouble = tok_.is_double, floatcount = tok_.floatcount;
@@ -566,7 +623,6 @@ Step Machine::Number(char16_t c) {
   tok_.col += static_cast<int32_t>(last - first);
   p_ = last;
   pb_.Append(first, static_cast<int32_t>(last - first + 1));
-  return Step::kConsume;
 }
 
 // The value of the number text in the token buffer, by the flags gathered

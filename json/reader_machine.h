@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -150,10 +151,14 @@ class Machine {
 
  private:
   Step Handle(char16_t c);
+  Step ContainerValue(char16_t c, TJsonTokenerState add);
+  void AddToContainer(TJsonTokenerState add, IJsonObject value);
   Step Literal(char16_t c);
   Step WholeLiteral(std::u16string_view literal);
+  IJsonObject LiteralAtOnce(std::u16string_view literal);
   Step BareWord(char16_t c);
   Step Number(char16_t c);
+  void TakeNumberRun(char16_t c);
   Step NameStep(char16_t c);
   Step ObjectStep(char16_t c, TJsonTableString& table);
   Step ArrayStep(char16_t c, TJsonArray& array);
@@ -287,10 +292,17 @@ class Machine {
     return CountRun(q, control);
   }
   // ScanRun for the text inside quotes: the run ends at `quote`, a backslash
-  // or the end marker, and one table look-up passes over most characters.
+  // or the end marker.
   const char16_t* ScanQuoted(char16_t quote) {
-    const char16_t* q = p_ + 1;
     bool control = false;
+    const char16_t* const end = QuotedEnd(quote, control);
+    return CountRun(end, control);
+  }
+  // Where ScanQuoted's run ends, found without counting; one table look-up
+  // passes over most characters. `control`: the run may hold tabs or line
+  // feeds.
+  const char16_t* QuotedEnd(char16_t quote, bool& control) const {
+    const char16_t* q = p_ + 1;
     for (;; ++q) {
       q = PassBlocks<BlockScan::kQuoted>(q, readEnd_);
       if (limit_ && q == limit_) break;  // no budget: the end marker stops the run
@@ -299,7 +311,24 @@ class Machine {
       if (d == quote || d == u'\\' || d == u'\0') break;
       control |= d < u' ';
     }
-    return CountRun(q, control);
+    return q;
+  }
+  // A quoted text whose opening quote is the current character and whose
+  // closing quote follows within reach with no escape before it: its text,
+  // with the reading position left on the closing quote and every character
+  // counted as the main loop would. Otherwise nothing is consumed.
+  std::optional<std::u16string_view> QuotedAtOnce(char16_t quote) {
+    if (p_ + 1 == limit_) return std::nullopt;
+    bool control = false;
+    const char16_t* const end = QuotedEnd(quote, control);
+    if (end == limit_ || *end != quote) return std::nullopt;
+    CountRun(end, control);
+    ++tok_.col;  // the closing quote
+    const std::u16string_view text(p_ + 1, static_cast<size_t>(end - p_ - 1));
+    p_ = end;
+    tok_.quote_char = quote;
+    ClearBuffer();
+    return text;
   }
   // Counts the characters after the current one up to `end` as the main loop
   // would; `control`: some of them may be tabs or line feeds.

@@ -1,5 +1,6 @@
 // The reader takes whole tokens at once when they lie in reach (quoted texts
-// without escapes, literals, runs of whitespace, digits and word characters)
+// without escapes, literals, runs of whitespace, digits and word characters;
+// a container's strings, literals and numbers on the container's own level)
 // and goes one character at a time otherwise, as when a text comes in
 // pieces. Both ways must give the same value, error, line and column.
 #include <gtest/gtest.h>
@@ -49,6 +50,11 @@ TEST(JsonReaderPieces, EveryPieceSizeReadsAsTheWholeText) {
       u"[\"0123456789abcdef\\\"0123456789\", 'it\\'s 0123456789 \"q\" 01234567', \"tab\tin 0123456789\"]",
       u"{\n                \"deep\":                   [1,                       2]\n}",
       u"[\"0123456789abcdefghijklmnopqrstuvwxyz\",          \"0123456\",         \t  7]",
+      // Comments and the end right after a container's values.
+      u"[1/*c*/,'a'//x\n,null/**/, -2.5e1 ]",
+      u"{\"a\":1/*c*/,\"b\":\"x\"//\n}",
+      u"{\"a\":[0,\"s\",false",
+      u"[0/*never closed",
   };
   for (const char16_t* text : texts)
     for (bool strict : {false, true}) {
