@@ -80,8 +80,10 @@ __m128i EightDigits(uint32_t value) noexcept {
                           static_cast<short>(d), static_cast<short>(a), static_cast<short>(b),
                           static_cast<short>(c), static_cast<short>(d));
   };
-  const __m128i reciprocals = lanes(8389, 5243, 13108, 0x8000);   // 2^23/1000, 2^19/100, 2^17/10, 2^15
-  const __m128i shifts = lanes(1 << 7, 1 << 11, 1 << 13, 1 << 15);  // then 2^-9, 2^-5, 2^-3, 2^-1
+  // 4n times about 2^23/1000, 2^19/100, 2^17/10 and 2^15, over 2^16; then
+  // shifted right by 9, 5, 3 and 1 bits.
+  const __m128i reciprocals = lanes(8389, 5243, 13108, 0x8000);
+  const __m128i shifts = lanes(1 << 7, 1 << 11, 1 << 13, 1 << 15);
   const __m128i quotients = _mm_mulhi_epu16(_mm_mulhi_epu16(n, reciprocals), shifts);
   const __m128i tensBefore = _mm_slli_epi64(_mm_mullo_epi16(quotients, _mm_set1_epi16(10)), 16);
   return _mm_add_epi16(_mm_sub_epi16(quotients, tensBefore), _mm_set1_epi16(u'0'));
@@ -120,7 +122,8 @@ class FifteenDigits {
 #ifdef __SSE2__
     const __m128i zero = _mm_set1_epi16(u'0');
     const auto zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(first_, zero))) |
-                       static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(second_, zero))) << 16;
+                       static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(second_, zero)))
+                           << 16;
     return (31 - std::countl_zero(~zeros)) / 2;  // two mask bits per unit
 #else
     int last = 15;
@@ -148,14 +151,17 @@ class FifteenDigits {
     const __m128i moved[] = {_mm_or_si128(_mm_srli_si128(first_, 2), _mm_slli_si128(second_, 14)),
                              _mm_srli_si128(second_, 2)};
     const __m128i own[] = {first_, second_};
-    const __m128i point = _mm_set1_epi16(u'.'), wholeLanes = _mm_set1_epi16(static_cast<short>(whole));
+    const __m128i point = _mm_set1_epi16(u'.'),
+                  wholeLanes = _mm_set1_epi16(static_cast<short>(whole));
     for (int half = 0; half < 2; ++half) {
       const __m128i lane = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
                                          _mm_set1_epi16(static_cast<short>(8 * half)));
       const __m128i before = _mm_cmplt_epi16(lane, wholeLanes);
       const __m128i atPoint = _mm_cmpeq_epi16(lane, wholeLanes);
-      const __m128i after = _mm_or_si128(_mm_and_si128(atPoint, point), _mm_andnot_si128(atPoint, own[half]));
-      const __m128i units = _mm_or_si128(_mm_and_si128(before, moved[half]), _mm_andnot_si128(before, after));
+      const __m128i after =
+          _mm_or_si128(_mm_and_si128(atPoint, point), _mm_andnot_si128(atPoint, own[half]));
+      const __m128i units =
+          _mm_or_si128(_mm_and_si128(before, moved[half]), _mm_andnot_si128(before, after));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8 * half), units);
     }
 #else
@@ -206,7 +212,6 @@ int Copy(const char* text, char16_t* out) noexcept {
   for (; text[length]; ++length) out[length] = static_cast<char16_t>(text[length]);
   return length;
 }
-
 
 // --- Rounding a double to 18 significant digits: v ~ r18 x 10^(x - 17) with
 // r18 in [10^17, 10^18] and x = floor(log10 v).

@@ -187,8 +187,9 @@ class TJsonValueWriter {
  public:
   TJsonValueWriter(TJsonWriter& writer, bool indent, bool escape) noexcept
       : writer_(writer),
-        buffer_(typeid(writer) == typeid(TJsonWriterString) ? static_cast<TJsonWriterString*>(&writer)
-                                                            : nullptr),
+        buffer_(typeid(writer) == typeid(TJsonWriterString)
+                    ? static_cast<TJsonWriterString*>(&writer)
+                    : nullptr),
         indent_(indent),
         escape_(escape) {
     if (buffer_) Track();

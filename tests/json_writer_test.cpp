@@ -131,8 +131,11 @@ class AppendingSink : public TJsonWriterString {
 // each place, written as values and as names, into the buffer and through
 // Append, give the escapes of their units one after the other.
 TEST(JsonWriter, EscapingDoesNotDependOnWhereTheUnitSits) {
-  const auto unquoted = [](const TJsonString& quoted) { return quoted.substr(1, quoted.size() - 2); };
-  const char16_t specials[] = {u'"', u'\\', u'/', u'\n', u'\0', u'\x1F', u'\x7F', u'\u00e9', u'\uFFFF'};
+  const auto unquoted = [](const TJsonString& quoted) {
+    return quoted.substr(1, quoted.size() - 2);
+  };
+  const char16_t specials[] = {u'"',    u'\\',   u'/',      u'\n',    u'\0',
+                               u'\x1F', u'\x7F', u'\u00e9', u'\uFFFF'};
   for (bool escape : {true, false}) {
     const auto unitText = [&](char16_t unit) {
       return unquoted(Value(TJsonString(1, unit))->AsJSon(false, escape, false));
@@ -151,7 +154,8 @@ TEST(JsonWriter, EscapingDoesNotDependOnWhereTheUnitSits) {
               << "length " << length << " at " << at << " unit " << int(special);
           AppendingSink sink;
           value->WriteTo(sink, false, escape, 0, false);
-          ASSERT_EQ(sink.GetString(), u"\"" + expected + u"\"") << "through Append, length " << length;
+          ASSERT_EQ(sink.GetString(), u"\"" + expected + u"\"")
+              << "through Append, length " << length;
           IJsonObject holder = Object();
           holder->AsObject()->PutO(text, Value(int64_t{1}));
           ASSERT_EQ(holder->AsJSon(false, escape, false), u"{\"" + expected + u"\":1}")
