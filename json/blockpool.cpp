@@ -356,7 +356,36 @@ void ReturnPending(PendingRun& run) noexcept {
   run = PendingRun{};
 }
 
+// PoolFree's way for a block of a chunk this thread does not own that does
+// not continue the batch's run: handed back at once outside a batch, else
+// the start of a new run. Apart, so that the usual ways stay a few
+// instructions.
+[[gnu::noinline]] void FreeIntoOtherChunk(void* block, Chunk* chunk, uint16_t offset,
+                                          PendingRun& run) noexcept {
+  if (tChunks.batches == 0) {
+    ReturnRun(chunk, offset, offset, 1);
+    return;
+  }
+  ReturnPending(run);
+  WriteLink(block, 0);
+  run = PendingRun{chunk, offset, offset, 1};
+}
+
 int SizeIndex(std::size_t size) { return size <= kBlockSize[0] ? 0 : 1; }
+
+}  // namespace
+
+namespace {
+
+// PoolAllocate's way when the owned chunk has no block left; apart, so that
+// the usual way stays a few instructions.
+[[gnu::noinline]] void* RefillAndTake(OwnedChunk& owned, int index) {
+  Refill(owned, index);
+  void* block = Take(owned, index);
+  // After the thread's end nothing would give a chunk up again.
+  if (tChunks.ended) GiveUp(owned);
+  return block;
+}
 
 }  // namespace
 
@@ -364,15 +393,7 @@ void* PoolAllocate(std::size_t size) {
   if (size > kBlockSize[kSizes - 1]) return ::operator new(size);
   const int index = SizeIndex(size);
   OwnedChunk& owned = tChunks.owned[index];
-  if (owned.freeHead == 0 && owned.bump == owned.end) {
-    Refill(owned, index);
-    if (tChunks.ended) {
-      // After the thread's end nothing would give a chunk up again.
-      void* block = Take(owned, index);
-      GiveUp(owned);
-      return block;
-    }
-  }
+  if (owned.freeHead == 0 && owned.bump == owned.end) return RefillAndTake(owned, index);
   return Take(owned, index);
 }
 
@@ -397,14 +418,10 @@ void PoolFree(void* block, std::size_t size) noexcept {
     --owned.net;
     return;
   }
-  if (tChunks.batches == 0) {
-    ReturnRun(chunk, offset, offset, 1);
-    return;
-  }
   PendingRun& run = tChunks.pending[index];
-  if (run.chunk != chunk) {
-    ReturnPending(run);
-    run = PendingRun{chunk, 0, offset, 0};
+  if (tChunks.batches == 0 || run.chunk != chunk) {
+    FreeIntoOtherChunk(block, chunk, offset, run);
+    return;
   }
   WriteLink(block, run.first);
   run.first = offset;
