@@ -371,12 +371,6 @@ void ReturnPending(PendingRun& run) noexcept {
   run = PendingRun{chunk, offset, offset, 1};
 }
 
-int SizeIndex(std::size_t size) { return size <= kBlockSize[0] ? 0 : 1; }
-
-}  // namespace
-
-namespace {
-
 // PoolAllocate's way when the owned chunk has no block left; apart, so that
 // the usual way stays a few instructions.
 [[gnu::noinline]] void* RefillAndTake(OwnedChunk& owned, int index) {
@@ -386,6 +380,8 @@ namespace {
   if (tChunks.ended) GiveUp(owned);
   return block;
 }
+
+int SizeIndex(std::size_t size) { return size <= kBlockSize[0] ? 0 : 1; }
 
 }  // namespace
 
