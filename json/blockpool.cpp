@@ -21,6 +21,8 @@
 //   or a double free is still reported.
 #include "blockpool.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -129,14 +131,26 @@ struct PendingRun {
   uint64_t count;
 };
 
+}  // namespace
+
 struct ThreadChunks {
   OwnedChunk owned[kSizes];
   PendingRun pending[kSizes];  // a tree's blocks of both sizes are freed in turn
-  int batches;  // open batches
-  bool ended;   // the thread's end has given its chunks up
+  int batches;                 // open batches
 };
 
-constinit thread_local ThreadChunks tChunks{};
+namespace {
+
+// What a thread without a record of its own reads: no chunk, no fresh block,
+// no batch. Nothing writes to it; a thread's first allocation or batch makes
+// the thread its own record.
+constinit ThreadChunks kNoChunks{};
+
+// This thread's record, on the heap and handed to the thread-end hook as its
+// argument. Not a thread_local object with a destructor: with emulated
+// thread-local storage (MinGW's GCC) a thread's storage is released before
+// such destructors run.
+constinit thread_local ThreadChunks* tChunks = &kNoChunks;
 
 struct ReuseList {
   std::mutex mutex;
@@ -290,23 +304,40 @@ void NewChunk(OwnedChunk& owned, int size) {
   Own(owned, chunk, 0);
 }
 
-// Gives the thread's chunks up when it ends.
-struct ThreadEnd {
-  ~ThreadEnd() {
-    for (OwnedChunk& owned : tChunks.owned)
-      if (owned.chunk) GiveUp(owned);
-    tChunks.ended = true;
+// The thread-end hook: gives the thread's chunks up. Should the thread use
+// the pool again after this (in another thread-end hook), it starts a new
+// record, and the hook runs again for that one.
+void EndThread(void* record) {
+  auto* chunks = static_cast<ThreadChunks*>(record);
+  for (OwnedChunk& owned : chunks->owned)
+    if (owned.chunk) GiveUp(owned);
+  if (tChunks == chunks) tChunks = &kNoChunks;
+  delete chunks;
+}
+
+// Makes this thread's record and registers it for the thread-end hook; null
+// when there is no memory for it.
+ThreadChunks* StartThread() noexcept {
+  static pthread_key_t threadEnd;
+  static const bool haveKey = pthread_key_create(&threadEnd, EndThread) == 0;
+  if (!haveKey) return nullptr;
+  auto* chunks = new (std::nothrow) ThreadChunks{};
+  if (chunks && pthread_setspecific(threadEnd, chunks) != 0) {
+    delete chunks;
+    return nullptr;
   }
-};
+  if (chunks) tChunks = chunks;
+  return chunks;
+}
+
+// This thread's record, made on first need; null when it cannot be made.
+ThreadChunks* ThreadRecord() noexcept { return tChunks != &kNoChunks ? tChunks : StartThread(); }
 
 // Gives the owned chunk fresh or free blocks.
 void Refill(OwnedChunk& owned, int size) {
   if (owned.chunk) {
     if (TakeReturned(owned, size)) return;
     GiveUp(owned);
-  } else if (!tChunks.ended) {
-    thread_local ThreadEnd end;  // constructed on the thread's first chunk
-    (void)end;
   }
   if (!Adopt(owned, size)) NewChunk(owned, size);
 }
@@ -362,7 +393,7 @@ void ReturnPending(PendingRun& run) noexcept {
 // instructions.
 [[gnu::noinline]] void FreeIntoOtherChunk(void* block, Chunk* chunk, uint16_t offset,
                                           PendingRun& run) noexcept {
-  if (tChunks.batches == 0) {
+  if (tChunks->batches == 0) {
     ReturnRun(chunk, offset, offset, 1);
     return;
   }
@@ -371,14 +402,14 @@ void ReturnPending(PendingRun& run) noexcept {
   run = PendingRun{chunk, offset, offset, 1};
 }
 
-// PoolAllocate's way when the owned chunk has no block left; apart, so that
-// the usual way stays a few instructions.
-[[gnu::noinline]] void* RefillAndTake(OwnedChunk& owned, int index) {
+// PoolAllocate's way when the owned chunk has no block left, or the thread
+// has no record yet; apart, so that the usual way stays a few instructions.
+[[gnu::noinline]] void* RefillAndTake(int index) {
+  ThreadChunks* chunks = ThreadRecord();
+  if (!chunks) throw std::bad_alloc();
+  OwnedChunk& owned = chunks->owned[index];
   Refill(owned, index);
-  void* block = Take(owned, index);
-  // After the thread's end nothing would give a chunk up again.
-  if (tChunks.ended) GiveUp(owned);
-  return block;
+  return Take(owned, index);
 }
 
 int SizeIndex(std::size_t size) { return size <= kBlockSize[0] ? 0 : 1; }
@@ -388,8 +419,8 @@ int SizeIndex(std::size_t size) { return size <= kBlockSize[0] ? 0 : 1; }
 void* PoolAllocate(std::size_t size) {
   if (size > kBlockSize[kSizes - 1]) return ::operator new(size);
   const int index = SizeIndex(size);
-  OwnedChunk& owned = tChunks.owned[index];
-  if (owned.freeHead == 0 && owned.bump == owned.end) return RefillAndTake(owned, index);
+  OwnedChunk& owned = tChunks->owned[index];
+  if (owned.freeHead == 0 && owned.bump == owned.end) return RefillAndTake(index);
   return Take(owned, index);
 }
 
@@ -407,15 +438,16 @@ void PoolFree(void* block, std::size_t size) noexcept {
   Poison(block, kBlockSize[index]);
   Chunk* chunk = ChunkOf(block);
   const auto offset = static_cast<uint16_t>(static_cast<char*>(block) - Base(chunk));
-  OwnedChunk& owned = tChunks.owned[index];
+  ThreadChunks& chunks = *tChunks;
+  OwnedChunk& owned = chunks.owned[index];
   if (chunk == owned.chunk) {
     WriteLink(block, owned.freeHead);
     owned.freeHead = offset;
     --owned.net;
     return;
   }
-  PendingRun& run = tChunks.pending[index];
-  if (tChunks.batches == 0 || run.chunk != chunk) {
+  PendingRun& run = chunks.pending[index];
+  if (chunks.batches == 0 || run.chunk != chunk) {
     FreeIntoOtherChunk(block, chunk, offset, run);
     return;
   }
@@ -424,11 +456,13 @@ void PoolFree(void* block, std::size_t size) noexcept {
   ++run.count;
 }
 
-PoolBatch::PoolBatch() noexcept { ++tChunks.batches; }
+PoolBatch::PoolBatch() noexcept : chunks_(ThreadRecord()) {
+  if (chunks_) ++chunks_->batches;
+}
 
 PoolBatch::~PoolBatch() {
-  if (--tChunks.batches == 0)
-    for (PendingRun& run : tChunks.pending) ReturnPending(run);
+  if (chunks_ && --chunks_->batches == 0)
+    for (PendingRun& run : chunks_->pending) ReturnPending(run);
 }
 
 }  // namespace json_internal

@@ -16,6 +16,8 @@ void* PoolAllocate(std::size_t size);
 // Gives back a block that PoolAllocate(size) returned, on any thread.
 void PoolFree(void* block, std::size_t size) noexcept;
 
+struct ThreadChunks;
+
 // While one is open on a thread, the blocks the thread frees into chunks it
 // does not own are gathered, a run per chunk and block size, and each run is
 // handed back with one atomic operation instead of one per block: when the
@@ -28,6 +30,9 @@ class PoolBatch {
   ~PoolBatch();
   PoolBatch(const PoolBatch&) = delete;
   PoolBatch& operator=(const PoolBatch&) = delete;
+
+ private:
+  ThreadChunks* const chunks_;  // null: no memory for the thread's record, so no batch
 };
 
 }  // namespace json_internal

@@ -100,26 +100,39 @@ void TJsonObject::Destroy() {
   Free();
 }
 
+namespace {
+
+// The containers waiting for this thread's outermost Free, or null while none
+// runs. The list itself lives in that Free's frame: a thread_local object with
+// a destructor would not do, since with emulated thread-local storage (MinGW's
+// GCC) a thread's storage is released before such destructors run.
+constinit thread_local std::vector<TJsonObject*>* tWaiting = nullptr;
+
+}  // namespace
+
 // Freeing a container releases its members, which may free them in turn. So
-// that a deep tree costs no call stack, values that die while another value
-// of this thread is being freed wait in a list, and the outermost Free frees
-// them one after another, in one batch of the block pool.
+// that a deep tree costs no call stack, containers that die while another
+// value of this thread is being freed wait in a list, and the outermost Free
+// frees them one after another, in one batch of the block pool. A value
+// without members frees nothing else, so it goes at once.
 void TJsonObject::Free() noexcept {
-  thread_local bool freeing = false;
-  thread_local std::vector<TJsonObject*> waiting;
-  if (freeing) {
-    waiting.push_back(this);
+  if (tWaiting) {
+    if (FDataType == stObject || FDataType == stArray)
+      tWaiting->push_back(this);
+    else
+      delete this;
     return;
   }
-  freeing = true;
   const json_internal::PoolBatch batch;
+  std::vector<TJsonObject*> waiting;
+  tWaiting = &waiting;
   delete this;
   while (!waiting.empty()) {
     TJsonObject* next = waiting.back();
     waiting.pop_back();
     delete next;
   }
-  freeing = false;
+  tWaiting = nullptr;
 }
 
 int32_t TJsonObject::_AddRef() noexcept {

@@ -18,7 +18,7 @@
 #define POOL_TEST_ASAN 1
 #endif
 #endif
-#if defined(__GLIBC__) && !defined(POOL_TEST_ASAN)
+#if (defined(__GLIBC__) || defined(_WIN32)) && !defined(POOL_TEST_ASAN)
 #include <malloc.h>
 #define POOL_TEST_HEAP_FIGURES 1
 #endif
@@ -109,13 +109,27 @@ TEST(JsonBlockPool, SharedValueCountedAcrossThreads) {
 }
 
 #ifdef POOL_TEST_HEAP_FIGURES
+#ifdef _WIN32
+// The C runtime's heap, block by block.
+long long HeapInUse() {
+  _HEAPINFO block{};
+  long long inUse = 0;
+  int status;
+  while ((status = _heapwalk(&block)) == _HEAPOK)
+    if (block._useflag == _USEDENTRY) inUse += static_cast<long long>(block._size);
+  EXPECT_EQ(status, _HEAPEND) << "the heap could not be walked";
+  return inUse;
+}
+#else
 long long HeapInUse() { return static_cast<long long>(mallinfo2().uordblks); }
+#endif
 
 TEST(JsonBlockPool, DroppedDocumentsGiveTheirMemoryBack) {
   const TJsonString text = Document(5000, 1);  // about 3 MB of values
   const long long before = HeapInUse();
   std::thread([&] { ExpectDocument(JsonFromText(text), 5000, 1); }).join();
-  EXPECT_LT(HeapInUse() - before, 256 << 10) << "a thread that ended keeps nothing";
+  // Less than one 64 KiB chunk: the thread gave up both chunks it owned.
+  EXPECT_LT(HeapInUse() - before, 32 << 10) << "a thread that ended keeps nothing";
 
   ExpectDocument(JsonFromText(text), 5000, 1);
   EXPECT_LT(HeapInUse() - before, 512 << 10) << "this thread keeps only the chunks it owns";
