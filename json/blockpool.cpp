@@ -311,7 +311,7 @@ void EndThread(void* record) {
   auto* chunks = static_cast<ThreadChunks*>(record);
   for (OwnedChunk& owned : chunks->owned)
     if (owned.chunk) GiveUp(owned);
-  if (tChunks == chunks) tChunks = &kNoChunks;
+  tChunks = &kNoChunks;
   delete chunks;
 }
 
@@ -322,11 +322,12 @@ ThreadChunks* StartThread() noexcept {
   static const bool haveKey = pthread_key_create(&threadEnd, EndThread) == 0;
   if (!haveKey) return nullptr;
   auto* chunks = new (std::nothrow) ThreadChunks{};
-  if (chunks && pthread_setspecific(threadEnd, chunks) != 0) {
+  if (!chunks) return nullptr;
+  if (pthread_setspecific(threadEnd, chunks) != 0) {
     delete chunks;
     return nullptr;
   }
-  if (chunks) tChunks = chunks;
+  tChunks = chunks;
   return chunks;
 }
 

@@ -102,6 +102,10 @@ void TJsonObject::Destroy() {
 
 namespace {
 
+bool IsContainer(const TJsonObject& value) noexcept {
+  return value.DataType() == stObject || value.DataType() == stArray;
+}
+
 // The containers waiting for this thread's outermost Free, or null while none
 // runs. The list itself lives in that Free's frame: a thread_local object with
 // a destructor would not do, since with emulated thread-local storage (MinGW's
@@ -117,7 +121,7 @@ constinit thread_local std::vector<TJsonObject*>* tWaiting = nullptr;
 // without members frees nothing else, so it goes at once.
 void TJsonObject::Free() noexcept {
   if (tWaiting) {
-    if (FDataType == stObject || FDataType == stArray)
+    if (IsContainer(*this))
       tWaiting->push_back(this);
     else
       delete this;
@@ -239,10 +243,6 @@ TJsonMethod TJsonObject::AsMethod() const noexcept {
 // Clear and Pack
 
 namespace {
-
-bool IsContainer(const TJsonObject& value) noexcept {
-  return value.DataType() == stObject || value.DataType() == stArray;
-}
 
 // Calls `visit` with each member value of a container in member order; holes
 // and valueless members are left out.
