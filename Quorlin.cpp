@@ -3,13 +3,13 @@
 #include <QIcon>
 
 #include "Unit1.h"
-#include "ansicodepage.h"
-#include "localclock.h"
+#include "platform/ansicodepage.h"
+#include "platform/localclock.h"
 #ifdef _WIN32
-#include "registrysitestore.h"
+#include "platform/registrysitestore.h"
 using UserSiteStore = RegistrySiteStore;
 #else
-#include "settingssitestore.h"
+#include "platform/settingssitestore.h"
 using UserSiteStore = SettingsSiteStore;
 #endif
 

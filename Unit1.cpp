@@ -11,10 +11,10 @@
 #include <QScreen>
 
 #include "apperror.h"
-#include "cookieheader.h"
-#include "cookielist.h"
-#include "sitestore.h"
-#include "text.h"
+#include "converter/cookieheader.h"
+#include "converter/cookielist.h"
+#include "platform/sitestore.h"
+#include "converter/text.h"
 
 namespace {
 

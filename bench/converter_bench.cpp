@@ -8,9 +8,9 @@
 #include <map>
 #include <string>
 
-#include "ansicodepage.h"
-#include "cookieheader.h"
-#include "cookielist.h"
+#include "platform/ansicodepage.h"
+#include "converter/cookieheader.h"
+#include "converter/cookielist.h"
 
 namespace {
 

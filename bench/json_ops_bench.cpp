@@ -14,7 +14,7 @@
 #include <rapidjson/document.h>
 #include <string>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 #include "peer_files.h"
 
 namespace {

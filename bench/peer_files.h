@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 namespace peer {
 

@@ -20,11 +20,11 @@
 #include <shellapi.h>
 #endif
 
-#include "ansicodepage.h"
-#include "cookieheader.h"
-#include "cookielist.h"
-#include "expiry.h"
-#include "localclock.h"
+#include "platform/ansicodepage.h"
+#include "converter/cookieheader.h"
+#include "converter/cookielist.h"
+#include "converter/expiry.h"
+#include "platform/localclock.h"
 
 namespace {
 

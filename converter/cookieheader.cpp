@@ -1,11 +1,11 @@
 // The cookie-header conversion: trim, filter through the code page, split at
 // ";", cut each item at its first "=", one record per named item.
-#include "cookieheader.h"
+#include "converter/cookieheader.h"
 
 #include <exception>
 
-#include "cookierecord.h"
-#include "text.h"
+#include "converter/cookierecord.h"
+#include "converter/text.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "clock.h"
-#include "codepage.h"
-#include "jsontypes.h"
+#include "converter/clock.h"
+#include "converter/codepage.h"
+#include <quorlin/jsontypes.h>
 
 // The items of a cookie text split at ";". An item that begins with a double
 // quote is a quoted item: it runs to the next lone quote, doubled quotes

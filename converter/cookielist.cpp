@@ -1,11 +1,11 @@
 // The cookie-list conversion: trim, filter through the code page, check for
 // braces, read with the lenient reader, one record per qualifying element.
-#include "cookielist.h"
+#include "converter/cookielist.h"
 
 #include <exception>
 
-#include "cookierecord.h"
-#include "text.h"
+#include "converter/cookierecord.h"
+#include "converter/text.h"
 
 namespace {
 

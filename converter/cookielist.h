@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "clock.h"
-#include "codepage.h"
-#include "jsontypes.h"
+#include "converter/clock.h"
+#include "converter/codepage.h"
+#include <quorlin/jsontypes.h>
 
 // The text shown in place of a result when the input is not a JSON cookie list.
 inline constexpr std::u16string_view kNotJsonMessage = u"原始数据非JSON格式,不能转换";

@@ -3,9 +3,9 @@
 // the ones before it, as the text of one array. The member order of a written
 // record follows from the member table's hash order, not from the order of
 // the puts.
-#include "cookierecord.h"
+#include "converter/cookierecord.h"
 
-#include "expiry.h"
+#include "converter/expiry.h"
 
 namespace {
 

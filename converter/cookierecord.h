@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "clock.h"
-#include "jsonobject.h"
+#include "converter/clock.h"
+#include <quorlin/jsonobject.h>
 
 // A new string value holding `text`.
 inline IJsonObject TextValue(std::u16string_view text) {

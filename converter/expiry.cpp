@@ -1,6 +1,6 @@
 // Calendar arithmetic for the expiry, on the proleptic Gregorian calendar,
 // independent of the process's time zone (no mktime, no timegm, no TZ).
-#include "expiry.h"
+#include "converter/expiry.h"
 
 namespace {
 

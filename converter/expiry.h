@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "clock.h"
+#include "converter/clock.h"
 
 // `when` moved by `months` calendar months; a day the target month lacks
 // becomes that month's last day (29 February + 12 months = 28 February).

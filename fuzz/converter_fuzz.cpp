@@ -12,13 +12,13 @@
 #include <memory>
 #include <string_view>
 
-#include "ansicodepage.h"
-#include "cookieheader.h"
-#include "cookielist.h"
-#include "cookierecord.h"
+#include "platform/ansicodepage.h"
+#include "converter/cookieheader.h"
+#include "converter/cookielist.h"
+#include "converter/cookierecord.h"
 #include "fuzz_input.h"
 #include "reader_machine.h"
-#include "text.h"
+#include "converter/text.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 namespace fuzz {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "codepage.h"
+#include "converter/codepage.h"
 
 inline constexpr int kUtf8CodePage = 65001;
 

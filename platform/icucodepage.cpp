@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ansicodepage.h"
+#include "platform/ansicodepage.h"
 
 namespace {
 

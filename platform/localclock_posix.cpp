@@ -2,7 +2,7 @@
 // process's time zone.
 #include <ctime>
 
-#include "localclock.h"
+#include "platform/localclock.h"
 
 LocalDateTime LocalClock::Now() const {
   timespec now{};

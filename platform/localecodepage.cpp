@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ansicodepage.h"
+#include "platform/ansicodepage.h"
 
 namespace {
 

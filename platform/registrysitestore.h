@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sitestore.h"
+#include "platform/sitestore.h"
 
 class RegistrySiteStore : public SiteStore {
  public:

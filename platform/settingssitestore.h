@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "sitestore.h"
+#include "platform/sitestore.h"
 
 class SettingsSiteStore : public SiteStore {
  public:

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 namespace {
 

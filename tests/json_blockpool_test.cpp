@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define POOL_TEST_ASAN 1

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 namespace {
 

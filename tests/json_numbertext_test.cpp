@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 #include "json_written.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 #include "json_written.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <locale>
 #include <string>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 #include "json_written.h"
 
 namespace {

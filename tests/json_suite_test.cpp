@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 namespace {
 

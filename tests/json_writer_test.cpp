@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 #ifndef _WIN32
 #include <sys/socket.h>

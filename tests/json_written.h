@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 inline std::string Ascii(const std::u16string& text) {
   std::string out;

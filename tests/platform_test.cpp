@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "ansicodepage.h"
+#include "platform/ansicodepage.h"
 #include "converter_support.h"
-#include "expiry.h"
-#include "localclock.h"
+#include "converter/expiry.h"
+#include "platform/localclock.h"
 
 namespace {
 

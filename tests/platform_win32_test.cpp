@@ -7,10 +7,10 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "ansicodepage.h"
+#include "platform/ansicodepage.h"
 #include "converter_support.h"
-#include "expiry.h"
-#include "localclock.h"
+#include "converter/expiry.h"
+#include "platform/localclock.h"
 
 namespace {
 

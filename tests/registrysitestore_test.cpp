@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "converter_support.h"
-#include "registrysitestore.h"
-#include "text.h"
+#include "platform/registrysitestore.h"
+#include "converter/text.h"
 
 namespace {
 

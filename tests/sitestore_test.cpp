@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "settingssitestore.h"
+#include "platform/settingssitestore.h"
 #include "temporary_config.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include <stdexcept>
 
 #include "Unit1.h"
-#include "ansicodepage.h"
+#include "platform/ansicodepage.h"
 #include "apperror.h"
 #include "converter_support.h"
-#include "settingssitestore.h"
+#include "platform/settingssitestore.h"
 #include "temporary_config.h"
 
 namespace {

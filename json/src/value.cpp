@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "blockpool.h"
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 #include "numbers.h"
 
 namespace {

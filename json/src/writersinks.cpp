@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 #ifdef _WIN32
 #include <winsock2.h>

@@ -2,7 +2,7 @@
 // values reached by a path.
 #include <string_view>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 TJsonString TJsonObject::Format(TJsonText str, char16_t BeginSep, char16_t EndSep) {
   const std::u16string_view tmpl(str.c_str());

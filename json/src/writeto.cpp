@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 #include "numbers.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 int32_t TJsonWriter::Append(const char16_t* buf) {
   const size_t length = std::char_traits<char16_t>::length(buf);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 namespace {
 

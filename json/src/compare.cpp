@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 namespace {
 

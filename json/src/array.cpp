@@ -8,7 +8,7 @@
 #include <new>
 
 #include "blockpool.h"
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 namespace {
 

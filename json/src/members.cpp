@@ -7,7 +7,7 @@
 // lookup itself.
 #include <string_view>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 #include "reader_machine.h"
 
 namespace {

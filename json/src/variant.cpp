@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <limits>
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 namespace {
 

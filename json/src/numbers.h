@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "jsontypes.h"
+#include <quorlin/jsontypes.h>
 
 namespace json_internal {
 

@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "jsonobject.h"
+#include <quorlin/jsonobject.h>
 
 namespace json_internal {
 
