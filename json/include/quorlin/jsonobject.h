@@ -21,7 +21,6 @@
 #include <utility>
 
 #include "jsontypes.h"
-#include "detail/arrayelement.h"
 #include "detail/levelstack.h"
 #include "detail/payload.h"
 #include "detail/pool.h"
@@ -691,6 +690,9 @@ IJsonObject JsonFromText(TJsonText text);
 // Empty and null give nil; an unsupported type code raises
 // EJsonError("Unsuported variant data type: <code>").
 IJsonObject JsonFromVariant(const TJsonVariant& v);
+
+// How each argument becomes an element; it needs the complete handle type.
+#include "detail/arrayelement.h"
 
 // A new array holding one element per argument, in order.
 template <class... Args>
