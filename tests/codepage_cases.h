@@ -18,7 +18,7 @@ inline constexpr CodePageCase kCodePageCases[] = {
     {1252, u"caf\u00e9 \u00a0\u2013", u"caf\u00e9 \u00a0\u2013", u"caf\u00e9 \u00a0\u2013"},
     {1252, u"a\u4e2d\u6587b", u"a??b", u"a??b"},
     {1252, u"a\U0001F600b", u"a??b", u"a?b"},
-    {1252, u"\u3000", u"?", u"?"},
+    {1252, u"\u3000", u" ", u"?"},  // Windows: best fit to a space
     // Best fit: look-alikes and letters without their accents.
     {1252, u"\u03a9\u0100\u0101\u0141", u"OAaL", u"????"},
     {936, u"\u4e2d\u6587\u00e9\u3000", u"\u4e2d\u6587\u00e9\u3000", u"\u4e2d\u6587\u00e9\u3000"},
