@@ -120,7 +120,7 @@ TEST_F(CliTest, ListConvertsAndRejects) {
 TEST_F(CliTest, Help) {
   const Outcome outcome = Run({"--help"});
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out.rfind("Usage: quorlin-convert header", 0), 0u) << outcome.out;
+  EXPECT_EQ(outcome.out.rfind("Usage: quorlin-convert [--from FORMAT]", 0), 0u) << outcome.out;
   EXPECT_NE(outcome.out.find("--codepage"), std::string::npos);
 }
 
@@ -129,8 +129,7 @@ TEST_F(CliTest, UsageErrorsSayWhatWasWrong) {
     std::vector<std::string> arguments;
     const char* says;
   } cases[] = {
-      {{}, "name the conversion"},
-      {{"convert"}, "header or list, not convert"},
+      {{"convert"}, "quorlin-convert: convert: No such file or directory"},
       {{"header", "--bogus"}, "unknown option --bogus"},
       {{"header", "--site"}, "--site needs a value"},
       {{"list", "--site", "abc"}, "--site belongs to the header conversion"},
@@ -140,7 +139,8 @@ TEST_F(CliTest, UsageErrorsSayWhatWasWrong) {
       {{"header", "--codepage", "abc"}, "--codepage is not a number"},
       {{"header", "--codepage", "12345"}, "unknown code page 12345"},
       {{"header", "a.txt", "b.txt"}, "only one FILE"},
-      {{"header", "/nonexistent/cookies.txt"}, "cannot read /nonexistent/cookies.txt"},
+      {{"header", "/nonexistent/cookies.txt"},
+       "quorlin-convert: /nonexistent/cookies.txt: No such file or directory"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Run(c.arguments);
