@@ -63,10 +63,13 @@ void AppendMemoText(std::u16string& memo, std::u16string_view piece) {
 // bytes are let go as soon as they are decoded, and UTF-8 is decoded in
 // pieces, so that the bytes and the text are never held twice.
 std::u16string InputText(std::string bytes, const CodePage& utf8) {
-  std::u16string text;
-  text.reserve(bytes.size() + bytes.size() / 16);
   const bool little = bytes.starts_with("\xFF\xFE");
-  if (little || bytes.starts_with("\xFE\xFF")) {
+  const bool utf16 = little || bytes.starts_with("\xFE\xFF");
+  // Room for every unit and the CR each line break gains, reserved once.
+  std::u16string text;
+  text.reserve((utf16 ? bytes.size() / 2 : bytes.size()) +
+               static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+  if (utf16) {
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
       const auto first = static_cast<unsigned char>(bytes[i]);
       const auto second = static_cast<unsigned char>(bytes[i + 1]);
