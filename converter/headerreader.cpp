@@ -21,7 +21,7 @@ HeaderReader::HeaderReader(std::u16string_view text, std::u16string_view site,
                            const Clock* implied)
     : items_(WithoutHeaderName(text)),
       implied_(implied),
-      host_(SiteHost(site)),
+      host_(HostOnlyDomain(site)),
       domain_(SiteDomain(site)),
       https_(IsHttpsSite(site)) {}
 

@@ -44,7 +44,7 @@ std::u16string_view CutAt(std::u16string_view& rest, char16_t c) {
 SetCookieReader::SetCookieReader(std::u16string_view text, std::u16string_view site,
                                  const Clock& clock, Problems& problems)
     : lines_(text),
-      host_(SiteHost(site)),
+      host_(HostOnlyDomain(site)),
       defaultPath_(DefaultPath(SitePath(site))),
       now_(SecondsSince1970(clock.Now())),
       problems_(problems) {}

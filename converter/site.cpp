@@ -38,6 +38,12 @@ std::u16string_view SitePath(std::u16string_view site) {
   return rest.substr(0, rest.find_first_of(u"?#"));
 }
 
+std::u16string_view HostOnlyDomain(std::u16string_view site) {
+  std::u16string_view host = SiteHost(site);
+  while (host.starts_with(u'.')) host.remove_prefix(1);
+  return host;
+}
+
 bool IsHttpsSite(std::u16string_view site) { return StartsWithNoCase(site, u"https://"); }
 
 std::u16string SiteDomain(std::u16string_view site) {

@@ -13,6 +13,9 @@ std::u16string_view SiteHost(std::u16string_view site);
 // The path of a URL site ("/settings"), empty for a site without one.
 std::u16string_view SitePath(std::u16string_view site);
 
+// The domain of a host-only cookie on the site: its host without leading dots.
+std::u16string_view HostOnlyDomain(std::u16string_view site);
+
 // Whether the site is given as an https:// URL (any case).
 bool IsHttpsSite(std::u16string_view site);
 

@@ -92,6 +92,7 @@ TEST(HeaderReader, ImpliesSecureAndHostOnlyForOutputsOtherThanRecords) {
       {u"__Secure-a=1; __Host-b=2", u"http://example.com/x",
        {"__Secure-a=1 .example.com/ secure unspecified 1740738030.00",
         "__Host-b=2 example.com/ hostOnly secure unspecified 1740738030.00"}},
+      {u"__Host-b=2", u".example.com", {"__Host-b=2 example.com/ hostOnly secure unspecified 1740738030.00"}},
       {u"COOKIE:x=1", u"", {"x=1 / unspecified 1740738030.00"}},
       {u"a=1; Cookie: b=2", u"s", {"a=1 .s/ unspecified 1740738030.00", "Cookie: b=2 .s/ unspecified 1740738030.00"}},
   };
@@ -132,6 +133,7 @@ TEST(SetCookieReader, ReadsAttributesAsBrowsersDo) {
   } cases[] = {
       {u"Set-Cookie: a=1", u"https://example.com/", "a=1 example.com/ hostOnly unspecified session"},
       {u"a=1", u"example.com", "a=1 example.com/ hostOnly unspecified session"},
+      {u"a=1", u".example.com", "a=1 example.com/ hostOnly unspecified session"},
       // Default path: the URL's path up to its last "/".
       {u"a=1", u"https://example.com/docs/page", "a=1 example.com/docs hostOnly unspecified session"},
       {u"a=1; Path=rel", u"https://example.com/docs/page",
@@ -250,6 +252,11 @@ TEST(Writers, WriteEachFormatAndLeaveOutWhatItCannotCarry) {
             ".a.com<0009>TRUE<0009>/<0009>FALSE<0009>1740738030<0009>s<0009>a;b<000A>");
   EXPECT_EQ(netscape.problems,
             Strings{"cookie \"t\" left out: a TAB or line break cannot be written to cookies.txt"});
+
+  Cookie hashDomain = hostOnly;
+  hashDomain.domain = u"#HttpOnly_b.com";
+  EXPECT_EQ(Write(OutputFormat::netscape, {hashDomain}).problems,
+            Strings{"cookie \"m\" left out: a domain starting with \"#\" reads as a comment in cookies.txt"});
 
   const Writing header = Write(OutputFormat::header, cookies);
   EXPECT_EQ(header.text, "n=v/<00E9>; m=w; t=v/<00E9>");
