@@ -15,7 +15,7 @@
 #include "platform/ansicodepage.h"
 #include "converter/cookieheader.h"
 #include "converter/cookielist.h"
-#include "converter/cookierecord.h"
+#include "converter/site.h"
 #include "fuzz_input.h"
 #include "rapidjson_text.h"
 #include "converter/text.h"

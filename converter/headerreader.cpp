@@ -1,0 +1,54 @@
+// The header reader: split at ";", cut each item at its first "=", one cookie
+// per named item; nothing else is done to names and values.
+#include "converter/headerreader.h"
+
+#include "converter/expiry.h"
+#include "converter/site.h"
+#include "converter/text.h"
+
+namespace {
+
+// The text without a leading "Cookie:" (any case), as developer tools copy
+// the whole request header line.
+std::u16string_view WithoutHeaderName(std::u16string_view text) {
+  constexpr std::u16string_view kName = u"Cookie:";
+  return StartsWithNoCase(text, kName) ? text.substr(kName.size()) : text;
+}
+
+bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+HeaderReader::HeaderReader(std::u16string_view text, std::u16string_view site,
+                           const Clock* implied)
+    : items_(WithoutHeaderName(text)),
+      implied_(implied),
+      host_(SiteHost(site)),
+      domain_(SiteDomain(site)),
+      https_(IsHttpsSite(site)) {}
+
+bool HeaderReader::Next(Cookie& cookie) {
+  while (items_.Next(item_)) {
+    const std::u16string_view item = Trim(item_);
+    const size_t equals = item.find(u'=');
+    if (equals == std::u16string_view::npos || equals == 0) continue;  // no "=", or no name
+    cookie = Cookie();
+    cookie.name = item.substr(0, equals);
+    cookie.value = item.substr(equals + 1);
+    cookie.domain = domain_;
+    cookie.session = false;
+    if (implied_) {
+      cookie.expiry = static_cast<double>(ExpiryFor(implied_->Now()));
+      const bool hostPrefix = StartsWith(cookie.name, u"__Host-");
+      cookie.secure = https_ || hostPrefix || StartsWith(cookie.name, u"__Secure-");
+      if (hostPrefix) {
+        cookie.hostOnly = true;
+        cookie.domain = host_;
+      }
+    }
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,24 @@
+// The site the cookies belong to, as the site box or --site gives it: a host
+// ("github.com") or a URL ("https://github.com/settings"), of which only the
+// host makes the domain.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The host of `site`: for a URL (it holds "://") the part after the scheme,
+// without user name, port, path, query or fragment; anything else unchanged.
+std::u16string_view SiteHost(std::u16string_view site);
+
+// The path of a URL site ("/settings"), empty for a site without one.
+std::u16string_view SitePath(std::u16string_view site);
+
+// Whether the site is given as an https:// URL (any case).
+bool IsHttpsSite(std::u16string_view site);
+
+// The record domain for a site: its host with a "." put in front unless the
+// host is empty or already begins with one.
+std::u16string SiteDomain(std::u16string_view site);
+
+// Whether `text` begins with `prefix`, ASCII letters compared without case.
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix);
