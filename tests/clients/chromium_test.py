@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Headless Chromium imports every json output through DevTools
-Network.setCookies, holds exactly the cookies its rules accept (read back
+Network.setCookies (and every playwright output as Playwright does, through
+Storage.setCookies), holds exactly the cookies its rules accept (read back
 with Storage.getCookies: setCookies answers success for some cookies it
 drops), and sends the local server the pairs those allow for the page.
 
@@ -13,6 +14,7 @@ What Chromium refuses, and why:
 - an expiry in the past: the cookie is deleted at once.
 An expiry more than 400 days ahead is cut to 400 days.
 """
+import json
 import time
 import unittest
 
@@ -54,38 +56,68 @@ def place(c):
     return c["domain"], c["path"], c["name"]
 
 
+def playwright_parameters(c):
+    """A cookie of the playwright output as Storage.setCookies takes it, as
+    Playwright itself gives it: the same members, expires -1 left out."""
+    return {k: v for k, v in c.items() if not (k == "expires" and v == -1)}
+
+
 class ChromiumTest(unittest.TestCase):
-    def test_imports_json_output_and_sends_what_it_accepts(self):
-        browser = self.enterContext(Chromium([harness.HOST]))
-        page = browser.open_page()
-        browser.call("Network.enable", session=page)
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = cls.enterClassContext(Chromium([harness.HOST]))
+        cls.page = cls.browser.open_page()
+        cls.browser.call("Network.enable", session=cls.page)
+
+    def assert_imports(self, method, cookies, parameters):
+        """Sets each of `cookies` (in the json output's shape) by `method`,
+        given `parameters`, one at a time (one refusal fails a whole batch),
+        then checks that Chromium holds the ones it accepts and sends those
+        its rules allow for the page."""
+        browser, page = self.browser, self.page
+        browser.call("Storage.clearCookies")
+        imported_from = time.time()
+        for p in parameters:
+            try:
+                browser.call(method, {"cookies": [p]}, page)
+            except DevToolsError:
+                pass  # a refusal: what it holds is checked below
+        imported_to = time.time()
+
+        held = sorted(browser.call("Storage.getCookies")["cookies"], key=place)
+        expected = sorted((c for c in cookies if accepted(c, imported_from)), key=place)
+        self.assertEqual([exported(c) for c in held],
+                         [{k: v for k, v in c.items() if k != "expirationDate"} for c in expected])
+        for got, c in zip(held, expected):
+            if not c["session"]:
+                latest = imported_from + MAX_AGE
+                self.assertLessEqual(abs(got["expires"] - min(c["expirationDate"], latest)),
+                                     imported_to - imported_from + 1, c["name"])
+
+        with harness.RecordingServer() as server:
+            browser.call("Page.navigate", {"url": server.url()}, page)
+            self.assertEqual(harness.pairs(server.cookie_header()),
+                             harness.sent_pairs(expected, fixtures.NOW_SECONDS))
+
+    def test_json_output(self):
         for fixture in fixtures.ALL:
-            with self.subTest(source=fixture.source), harness.RecordingServer() as server:
+            with self.subTest(source=fixture.source):
                 cookies = fixtures.json_output(self, fixture)
-                browser.call("Storage.clearCookies")
-                imported_from = time.time()
-                for c in cookies:  # one at a time: one refusal fails a whole batch
-                    try:
-                        browser.call("Network.setCookies",
-                                     {"cookies": [set_cookie_parameters(c)]}, page)
-                    except DevToolsError:
-                        pass  # what it held is checked below
-                imported_to = time.time()
+                self.assert_imports("Network.setCookies", cookies,
+                                    [set_cookie_parameters(c) for c in cookies])
 
-                held = sorted(browser.call("Storage.getCookies")["cookies"], key=place)
-                expected = sorted((c for c in cookies if accepted(c, imported_from)), key=place)
-                self.assertEqual([exported(c) for c in held],
-                                 [{k: v for k, v in c.items() if k != "expirationDate"}
-                                  for c in expected])
-                for got, c in zip(held, expected):
-                    if not c["session"]:
-                        latest = imported_from + MAX_AGE
-                        self.assertLessEqual(abs(got["expires"] - min(c["expirationDate"], latest)),
-                                             imported_to - imported_from + 1, c["name"])
-
-                browser.call("Page.navigate", {"url": server.url()}, page)
-                self.assertEqual(harness.pairs(server.cookie_header()),
-                                 harness.sent_pairs(expected, fixtures.NOW_SECONDS))
+    def test_playwright_output(self):
+        # Playwright sets its storage state's cookies through Storage.setCookies;
+        # its state has no "unspecified": that becomes Lax.
+        for fixture in fixtures.ALL:
+            with self.subTest(source=fixture.source):
+                state = json.loads(harness.convert(fixture.text, fixture.source, "playwright",
+                                                   fixture.site, fixtures.NOW))
+                self.assertEqual(state["origins"], [])
+                cookies = [dict(c, sameSite="lax") if c["sameSite"] == "unspecified" else c
+                           for c in fixture.cookies]
+                self.assert_imports("Storage.setCookies", cookies,
+                                    [playwright_parameters(c) for c in state["cookies"]])
 
 
 if __name__ == "__main__":
