@@ -3,16 +3,21 @@
 // stretches nothing.
 #include "Unit1.h"
 
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
+#include <stdexcept>
 
 #include "apperror.h"
 #include "converter/cookieheader.h"
 #include "converter/cookielist.h"
+#include "converter/cookiestxt.h"
 #include "platform/sitestore.h"
 #include "converter/text.h"
 
@@ -92,6 +97,15 @@ TForm1::TForm1(SiteStore& store, const Clock& clock, const CodePage& codePage, Q
   connect(edt1, &QLineEdit::textChanged, this, [this] { RunHandler([this] { edt1Change(); }); });
   connect(btn1, &QPushButton::clicked, this, [this] { RunHandler([this] { btn1Click(); }); });
   connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
+  saveFileName = [this] {
+    return QFileDialog::getSaveFileName(this, QString(), QStringLiteral("cookies.txt"));
+  };
+  mmo2->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(mmo2, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu* menu = NewMmo2Menu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(mmo2->viewport()->mapToGlobal(at));
+  });
 
   if (const QScreen* screen = this->screen())
     move(screen->availableGeometry().center() - rect().center());
@@ -117,4 +131,31 @@ void TForm1::btn1Click() {
 
 void TForm1::Button1Click() {
   mmo2->setPlainText(ToQString(ConvertCookieList(MemoText(mmo1), clock_, codePage_)));
+}
+
+QMenu* TForm1::NewMmo2Menu() {
+  QMenu* menu = mmo2->createStandardContextMenu();
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("Save as cookies.txt…"), this,
+                  [this] { RunHandler([this] { SaveAsCookiesTxt(); }); });
+  return menu;
+}
+
+// The records shown, through the netscape writer, into the chosen file.
+// Cookies that cookies.txt cannot carry are left out and told in one box.
+void TForm1::SaveAsCookiesTxt() {
+  class Collected : public Problems {
+   public:
+    void Report(std::u16string_view message) override { lines << ToQString(message); }
+    QStringList lines;
+  } problems;
+  const std::optional<std::u16string> text =
+      CookiesTxtOfRecords(mmo2->toPlainText().toStdU16String(), problems);
+  if (!text) throw std::runtime_error("The lower box holds no cookies to save.");
+  const QString fileName = saveFileName();
+  if (fileName.isEmpty()) return;
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(ToQString(*text).toUtf8()) < 0 || !file.commit())
+    throw std::runtime_error((fileName + QStringLiteral(": ") + file.errorString()).toStdString());
+  if (!problems.lines.isEmpty()) ReportError(problems.lines.join(u'\n'));
 }

@@ -3,7 +3,9 @@
 // converter or site-store function, and write the result back.
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <functional>
 
 class Clock;
 class CodePage;
@@ -11,6 +13,7 @@ class SiteStore;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -34,11 +37,18 @@ class TForm1 : public QWidget {
   QPushButton* btn1;
   QPushButton* Button1;
 
+  // The lower box's context menu: the standard one and "Save as cookies.txt…".
+  QMenu* NewMmo2Menu();
+  // Where "Save as cookies.txt…" asks for the file name (a file dialog; tests
+  // answer instead). An empty name cancels.
+  std::function<QString()> saveFileName;
+
  private:
   void FormCreate();
   void edt1Change();
   void btn1Click();
   void Button1Click();
+  void SaveAsCookiesTxt();
 
   SiteStore& store_;
   const Clock& clock_;

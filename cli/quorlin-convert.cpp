@@ -1,14 +1,16 @@
-// quorlin-convert: the window's two conversions on the command line. Reads
-// UTF-8 cookie text from a file or standard input and writes the JSON text, or
-// the rejection message, as UTF-8.
+// quorlin-convert: cookies from one format to another on the command line,
+// the window's two conversions among them. Reads a file or standard input
+// (UTF-8, or UTF-16 with its byte-order mark) and writes UTF-8, one cookie
+// at a time: no tree of all the cookies is ever held.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,131 +22,56 @@
 #include <shellapi.h>
 #endif
 
-#include "platform/ansicodepage.h"
-#include "converter/cookieheader.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "converter/codepagefilter.h"
 #include "converter/cookielist.h"
-#include "converter/expiry.h"
+#include "converter/formats.h"
+#include "converter/listreader.h"
+#include "converter/text.h"
+#include "platform/ansicodepage.h"
 #include "platform/localclock.h"
 
 namespace {
 
-constexpr const char* kHelp = R"(Usage: quorlin-convert header [--site SITE] [OPTIONS] [FILE]
-       quorlin-convert list [OPTIONS] [FILE]
-
-Converts browser cookies into a JSON array of cookie records, exactly as the
-Quorlin window does, and prints the result on one line.
-
-  header   cookie header text: name=value pairs separated by ";"; every record
-           gets the site as its domain (with a leading ".")
-  list     a JSON array of cookie objects with Domain, name, value and Path
-
-FILE is read as UTF-8; without FILE, standard input is read. Line breaks are
-taken as the window takes pasted text (CR LF).
-
-Options:
-  --site SITE            the site the cookies belong to (header only; default empty)
-  --now DATE             the moment of conversion as local wall-clock time,
-                         YYYY-MM-DDTHH:MM:SS[.mmm] (default: the system clock)
-  --codepage N           the ANSI code page the input passes through: 1252, 936,
-                         950, 932, 949, 874, 1250 to 1258, or 65001 (UTF-8, keeps
-                         every character); default: the one of the system locale
-  --help                 show this text
-
-Exit status: 0 converted; 1 the input is not a JSON cookie list (the message
-goes to standard error); 2 wrong usage or an unreadable FILE.
-)";
-
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-struct Options {
-  std::string mode;
-  std::u16string site;
-  std::optional<LocalDateTime> now;
-  std::optional<int> codePage;
-  std::optional<std::string> file;
-};
-
-int ParseNumber(const std::string& text, const std::string& what) {
-  try {
-    size_t used = 0;
-    const int number = std::stoi(text, &used);
-    if (used == text.size()) return number;
-  } catch (const std::logic_error&) {
-  }
-  throw UsageError(what + " is not a number: " + text);
-}
-
-// "YYYY-MM-DDTHH:MM:SS" with an optional ".mmm".
-LocalDateTime ParseNow(const std::string& text) {
-  LocalDateTime when;
-  int used = 0;
-  const bool read = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &when.year, &when.month,
-                                &when.day, &when.hour, &when.minute, &when.second, &used) == 6;
-  std::string rest = read ? text.substr(static_cast<size_t>(used)) : "";
-  if (read && rest.size() == 4 && rest[0] == '.' &&
-      rest.find_first_not_of("0123456789", 1) == std::string::npos) {
-    when.millisecond = std::stoi(rest.substr(1));
-    rest.clear();
-  }
-  // Moving by no months clamps the day to the month's length.
-  const bool valid = read && rest.empty() && when.month >= 1 && when.month <= 12 &&
-                     when.day >= 1 && AddMonths(when, 0).day == when.day && when.hour >= 0 &&
-                     when.hour <= 23 && when.minute >= 0 && when.minute <= 59 &&
-                     when.second >= 0 && when.second <= 59;
-  if (!valid) throw UsageError("--now wants a date such as 2024-02-29T10:20:30.789, not: " + text);
-  return when;
-}
-
-Options ParseArguments(int argc, char* argv[], const CodePage& utf8) {
-  Options options;
-  bool siteGiven = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw UsageError(argument + " needs a value");
-      return argv[++i];
-    };
-    if (argument == "--site") {
-      options.site = utf8.Widen(value());
-      siteGiven = true;
-    } else if (argument == "--now") {
-      options.now = ParseNow(value());
-    } else if (argument == "--codepage") {
-      options.codePage = ParseNumber(value(), "--codepage");
-    } else if (argument.size() > 1 && argument[0] == '-') {
-      throw UsageError("unknown option " + argument);
-    } else if (options.mode.empty()) {
-      if (argument != "header" && argument != "list")
-        throw UsageError("the conversion is header or list, not " + argument);
-      options.mode = argument;
-    } else if (!options.file) {
-      options.file = argument;
-    } else {
-      throw UsageError("only one FILE can be converted, got also " + argument);
-    }
-  }
-  if (options.mode.empty()) throw UsageError("name the conversion: header or list");
-  if (siteGiven && options.mode != "header")
-    throw UsageError("--site belongs to the header conversion");
-  return options;
-}
-
+// The bytes of FILE, or of standard input. A FILE that cannot be read is told
+// as "FILE: reason".
 std::string ReadInput(const std::optional<std::string>& file) {
   if (!file || *file == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
+  std::error_code error;
+  if (std::filesystem::is_directory(*file, error))
+    throw std::runtime_error(*file + ": " + std::strerror(EISDIR));
   std::ifstream in(*file, std::ios::binary);
-  if (!in) throw UsageError("cannot read " + *file + ": " + std::strerror(errno));
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  if (!in) throw std::runtime_error(*file + ": " + std::strerror(errno));
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) throw std::runtime_error(*file + ": " + std::strerror(errno));
+  return bytes;
 }
 
-// The text as the window's memo gives it: UTF-16 without a byte-order mark,
-// every line break as CR LF.
-std::u16string MemoText(const std::string& utf8Input, const CodePage& utf8) {
-  std::u16string text = utf8.Widen(utf8Input);
-  if (!text.empty() && text.front() == u'\uFEFF') text.erase(0, 1);
+// The input as text: UTF-16 when it begins with that byte-order mark (either
+// byte order), else UTF-8 without its mark.
+std::u16string DecodeInput(const std::string& bytes, const CodePage& utf8) {
+  const bool little = bytes.starts_with("\xFF\xFE");
+  if (little || bytes.starts_with("\xFE\xFF")) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+      const auto first = static_cast<unsigned char>(bytes[i]);
+      const auto second = static_cast<unsigned char>(bytes[i + 1]);
+      text += static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+    }
+    if (bytes.size() % 2) text += u'\uFFFD';  // a byte left over
+    return text;
+  }
+  std::u16string text = utf8.Widen(bytes);
+  if (text.starts_with(u'\uFEFF')) text.erase(0, 1);
+  return text;
+}
+
+// The text as the window's memo gives it: every line break as CR LF.
+std::u16string MemoText(std::u16string text) {
   std::u16string memo;
-  memo.reserve(text.size());
+  memo.reserve(text.size() + text.size() / 32);
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) memo += u'\r';
     memo += text[i];
@@ -152,15 +79,25 @@ std::u16string MemoText(const std::string& utf8Input, const CodePage& utf8) {
   return memo;
 }
 
-int Run(int argc, char* argv[]) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::cout << kHelp;
-      return 0;
-    }
-  const std::unique_ptr<CodePage> utf8 = OpenCodePage(kUtf8CodePage);
-  const Options options = ParseArguments(argc, argv, *utf8);
+// Problems go to standard error, one line each, as they are met.
+class StandardErrorProblems : public Problems {
+ public:
+  explicit StandardErrorProblems(const CodePage& utf8) : utf8_(utf8) {}
+  void Report(std::u16string_view message) override {
+    std::cerr << "quorlin-convert: " << utf8_.Narrow(message) << '\n';
+  }
 
+ private:
+  const CodePage& utf8_;
+};
+
+int Run(int argc, char* argv[]) {
+  const std::unique_ptr<CodePage> utf8 = OpenCodePage(kUtf8CodePage);
+  const Options options = ParseArguments(argc, argv);
+  if (options.help) {
+    std::cout << kHelp;
+    return 0;
+  }
   std::unique_ptr<CodePage> codePage;
   try {
     codePage = OpenCodePage(options.codePage.value_or(SystemAnsiCodePage()));
@@ -172,15 +109,47 @@ int Run(int argc, char* argv[]) {
       options.now ? std::optional<FixedClock>(FixedClock(*options.now)) : std::nullopt;
   const Clock& clock = fixedClock ? static_cast<const Clock&>(*fixedClock) : localClock;
 
-  const std::u16string text = MemoText(ReadInput(options.file), *utf8);
-  const std::u16string result = options.mode == "header"
-                                    ? ConvertCookieHeader(text, options.site, clock, *codePage)
-                                    : ConvertCookieList(text, clock, *codePage);
-  if (result == kNotJsonMessage) {
-    std::cerr << utf8->Narrow(result) << '\n';
+  // The code page belongs to the window's records, or to whoever asks for it.
+  const bool recordsOut = options.to == OutputFormat::records;
+  const bool filter = recordsOut || options.codePage;
+  std::u16string text = MemoText(DecodeInput(ReadInput(options.file), *utf8));
+  const InputFormat from =
+      options.from == InputFormat::automatic ? DetectFormat(text) : options.from;
+  if (from == InputFormat::header || from == InputFormat::list) text = Trim(text);
+  if (filter) text = FilterText(*codePage, text);
+  std::u16string site = utf8->Widen(options.site);
+  site = filter ? codePage->Filter(Trim(site)) : std::u16string(Trim(site));
+
+  StandardErrorProblems problems(*utf8);
+  const std::unique_ptr<CookieReader> reader =
+      OpenReader(from, text, {site, clock, recordsOut, problems});
+  Utf8Output output(*utf8);
+  const std::unique_ptr<CookieWriter> writer = OpenWriter(options.to, output, clock, problems);
+  // The output is held back while a later part of the input could still
+  // turn it into an error.
+  size_t count = 0;
+  for (Cookie cookie; reader->Next(cookie);) {
+    writer->Write(cookie);
+    ++count;
+    if (reader->Settled()) output.Release();
+  }
+  if (reader->Rejected()) {
+    if (from == InputFormat::list)
+      std::cerr << utf8->Narrow(kNotJsonMessage) << '\n';  // the window's message, alone
+    else
+      problems.Report(u"the input is not a JSON document that holds cookies");
     return 1;
   }
-  std::cout << utf8->Narrow(result) << '\n';
+  if (count == 0 && IsNewReader(from)) {
+    problems.Report(u"no cookie could be read from the input");
+    return 1;
+  }
+  if (count == 0 && from == InputFormat::list &&
+      static_cast<const ListReader&>(*reader).LowerCaseDomains() > 0)
+    problems.Report(u"the elements have a lower-case \"domain\", as a cookie extension "
+                    u"exports them: read them with --from json");
+  writer->Finish();
+  output.Close();
   return 0;
 }
 

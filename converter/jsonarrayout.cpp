@@ -2,6 +2,7 @@
 // ever receives complete elements.
 #include "converter/jsonarrayout.h"
 
+#include <cmath>
 #include <new>
 
 void JsonArrayOut::Add(const TJsonObject& element) {
@@ -18,4 +19,11 @@ void JsonArrayOut::Close() {
   if (empty_) sink_.Write(before_);
   sink_.Write(empty_ ? u"[]" : u"]");
   sink_.Write(after_);
+}
+
+void PutSeconds(TJsonTableString& members, std::u16string_view name, double seconds) {
+  if (seconds == std::trunc(seconds) && std::fabs(seconds) < 9e15)
+    members.PutI(name, static_cast<int64_t>(seconds));
+  else
+    members.PutD(name, seconds);
 }

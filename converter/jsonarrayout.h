@@ -10,6 +10,10 @@
 
 #include "converter/cookiestream.h"
 
+// Puts an expiry in seconds as the JSON number that reads back to it: an
+// integer when it is whole.
+void PutSeconds(TJsonTableString& members, std::u16string_view name, double seconds);
+
 class JsonArrayOut {
  public:
   // `before` and `after` enclose the array, as in {"cookies":[...]}.

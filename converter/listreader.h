@@ -14,8 +14,9 @@
 // The cookie of a list element by the window's rules, or false when the
 // element lacks Domain, name or value. Each member is taken by its text form
 // (a number as its JSON text, null as the empty text); the flags are those of
-// a record, and the expiry twelve months from now.
-bool ListCookie(TJsonObject& element, const Clock& clock, Cookie& cookie);
+// a record. With a clock the expiry is twelve months from its now; without,
+// it is left to the records writer, which makes its own.
+bool ListCookie(TJsonObject& element, const Clock* clock, Cookie& cookie);
 
 class ListReader : public CookieReader {
  public:

@@ -120,7 +120,7 @@ TEST_F(CliTest, ListConvertsAndRejects) {
 TEST_F(CliTest, Help) {
   const Outcome outcome = Run({"--help"});
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out.rfind("Usage: quorlin-convert header", 0), 0u) << outcome.out;
+  EXPECT_EQ(outcome.out.rfind("Usage: quorlin-convert [--from FORMAT]", 0), 0u) << outcome.out;
   EXPECT_NE(outcome.out.find("--codepage"), std::string::npos);
 }
 
@@ -129,8 +129,7 @@ TEST_F(CliTest, UsageErrorsSayWhatWasWrong) {
     std::vector<std::string> arguments;
     const char* says;
   } cases[] = {
-      {{}, "name the conversion"},
-      {{"convert"}, "header or list, not convert"},
+      {{"convert"}, "quorlin-convert: convert: No such file or directory"},
       {{"header", "--bogus"}, "unknown option --bogus"},
       {{"header", "--site"}, "--site needs a value"},
       {{"list", "--site", "abc"}, "--site belongs to the header conversion"},
@@ -140,12 +139,127 @@ TEST_F(CliTest, UsageErrorsSayWhatWasWrong) {
       {{"header", "--codepage", "abc"}, "--codepage is not a number"},
       {{"header", "--codepage", "12345"}, "unknown code page 12345"},
       {{"header", "a.txt", "b.txt"}, "only one FILE"},
-      {{"header", "/nonexistent/cookies.txt"}, "cannot read /nonexistent/cookies.txt"},
+      {{"header", "/nonexistent/cookies.txt"},
+       "quorlin-convert: /nonexistent/cookies.txt: No such file or directory"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Run(c.arguments);
     EXPECT_EQ(outcome.status, 2) << c.says;
     EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.out, "") << c.says;
+  }
+}
+
+TEST_F(CliTest, FromAndToBetweenFormats) {
+  const std::string netscape =
+      "# Netscape HTTP Cookie File\n"
+      ".example.com\tTRUE\t/\tTRUE\t1740738030\ta\t1\n"
+      "example.com\tFALSE\t/\tTRUE\t1740738030\t__Host-b\t2\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string input, out;
+  } cases[] = {
+      // DevTools' header to cookies.txt; the URL's host without its port.
+      {{"--from", "header", "--to", "netscape", "--site", "https://example.com:8443/x", "--now", kNow},
+       "Cookie: a=1; __Host-b=2",
+       netscape},
+      {{"--to=header"}, netscape, "a=1; __Host-b=2\n"},  // auto-detected cookies.txt
+      {{"--from=netscape", "--to=json"}, "#HttpOnly_a.com\tFALSE\t/\tFALSE\t0\tn\tv",
+       R"([{"hostOnly":true,"secure":false,"httpOnly":true,"domain":"a.com","session":true,"value":"v","path":"\/","name":"n","sameSite":"unspecified"}])"
+       "\n"},
+      {{"--to", "netscape"}, R"([{"domain":".a.com","name":"n","value":"v","expirationDate":1740738030.9}])",
+       "# Netscape HTTP Cookie File\n.a.com\tTRUE\t/\tFALSE\t1740738030\tn\tv\n"},
+      {{"--to", "header"}, "Set-Cookie: n=v; Path=/; HttpOnly\nSet-Cookie: m=w", "n=v; m=w\n"},
+      {{"header", "--to", "header", "--site", "abc"}, "Cookie: a=1", "a=1\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Run(c.arguments, c.input);
+    EXPECT_EQ(outcome.status, 0) << c.input << outcome.err;
+    EXPECT_EQ(outcome.out, c.out) << c.input;
+    EXPECT_EQ(outcome.err, "") << c.input;
+  }
+}
+
+TEST_F(CliTest, ReadsUtf16WithItsByteOrderMark) {
+  for (const std::string& input : {std::string("\xFF\xFE" "a\0=\0" "\x3C\x50", 8),
+                                   std::string("\xFE\xFF\0a\0=" "\x50\x3C", 8)}) {
+    const Outcome outcome = Run({"--to", "header"}, input);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "a=\xE5\x80\xBC\n");  // U+503C
+  }
+}
+
+// The code page filters the window's records; other outputs keep every
+// character unless --codepage asks for it.
+TEST_F(CliTest, CodePageBelongsToTheRecords) {
+  const std::string value = "n=\xE5\x80\xBC";
+  EXPECT_EQ(Run({"--to", "header"}, value).out, value + "\n");
+  EXPECT_EQ(Run({"--to", "header", "--codepage", "1252"}, value).out, "n=?\n");
+  EXPECT_NE(Run({"--codepage", "1252", "--now", kNow}, value).out.find(R"("value":"?")"), std::string::npos);
+}
+
+TEST_F(CliTest, NothingIsLostInSilence) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"--from", "netscape", "--to", "header"}, "a.com\tFALSE\t/\tFALSE\t0\tn\tv\njunk\n", 0, "n=v\n",
+       "quorlin-convert: line 2 is neither a cookie nor a comment, skipped\n"},
+      {{"--to", "header"}, R"([{"domain":"a","name":"n","value":"x;y"},{"domain":"a","name":"m","value":"w"}])", 0,
+       "m=w\n",
+       "quorlin-convert: cookie \"n\" left out: a \";\" or line break, or an \"=\" in the name, cannot be "
+       "written to a Cookie header\n"},
+      {{"--from", "netscape"}, "junk", 1, "",
+       "quorlin-convert: line 1 is neither a cookie nor a comment, skipped\n"
+       "quorlin-convert: no cookie could be read from the input\n"},
+      {{"--from", "json", "--to", "netscape"}, "[]", 1, "", "quorlin-convert: no cookie could be read from the input\n"},
+      {{"--from", "json"}, R"([{"domain":"a","name":"n"})", 1, "",
+       "quorlin-convert: the input is not a JSON document that holds cookies\n"},
+      {{"--from", "set-cookie"}, "", 1, "", "quorlin-convert: no cookie could be read from the input\n"},
+      {{}, "[]", 1, "", "quorlin-convert: no cookie could be read from the input\n"},  // auto: JSON
+      // The window's conversions keep their empty results.
+      {{"header"}, "", 0, "[]\n", ""},
+      {{"list"}, R"([{"domain":".a","name":"n","value":"v"}])", 0, "[]\n",
+       "quorlin-convert: the elements have a lower-case \"domain\", as a cookie extension exports "
+       "them: read them with --from json\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Run(c.arguments, c.input);
+    EXPECT_EQ(outcome.status, c.status) << c.input;
+    EXPECT_EQ(outcome.out, c.out) << c.input;
+    EXPECT_EQ(outcome.err, c.err) << c.input;
+  }
+}
+
+TEST_F(CliTest, UsualConventions) {
+  EXPECT_EQ(Run({"-h"}).out, Run({"--help"}).out);
+  EXPECT_NE(Run({"-h"}).out.find("--from FORMAT"), std::string::npos);
+
+  std::ofstream(dir_ / "-cookies", std::ios::binary) << "a=1";
+  const Outcome dashed = Run({"--to", "header", "--", (dir_ / "-cookies").string()});
+  EXPECT_EQ(dashed.out, "a=1\n") << dashed.err;
+
+  const Outcome directory = Run({dir_.string()});
+  EXPECT_EQ(directory.status, 2);
+  EXPECT_EQ(directory.err, "quorlin-convert: " + dir_.string() + ": Is a directory\n");
+  EXPECT_EQ(directory.out, "");
+
+  const struct {
+    std::vector<std::string> arguments;
+    const char* says;
+  } cases[] = {
+      {{"--from", "xml"}, "unknown format for --from: xml"},
+      {{"--to=csv"}, "unknown format for --to: csv"},
+      {{"--help=yes"}, "--help takes no value"},
+      {{"list", "--from", "json"}, "list already names the input format"},
+      {{"--from", "netscape", "--site", "a"}, "--site belongs to the header conversion"},
+      {{"--", "header"}, "quorlin-convert: header: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, 2) << c.says;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
   }
 }

@@ -115,3 +115,20 @@ TEST(CookieHeader, EachRecordReadsTheClock) {
   EXPECT_NE(text.find(u"\"expirationDate\":1740738030,\"value\":\"1\""), std::u16string::npos);
   EXPECT_NE(text.find(u"\"expirationDate\":1740738031,\"value\":\"2\""), std::u16string::npos);
 }
+
+// Two faults of the window mended: the "Cookie:" that developer tools copy
+// with the header was a cookie named "Cookie: a", and a site typed as a URL
+// was the domain ".https://...".
+TEST(CookieHeader, DropsTheHeaderNameAndTakesTheHostOfAUrl) {
+  ExpectConversions({
+      {u"Cookie: a=1; b=2", u"abc", Array({Record(".abc", "a", "1"), Record(".abc", "b", "2")})},
+      {u"  cOOKIE:a=1", u"abc", Array({Record(".abc", "a", "1")})},
+      {u"a=1; Cookie: b=2", u"abc", Array({Record(".abc", "a", "1"), Record(".abc", "Cookie: b", "2")})},
+      {u"Cookie:", u"abc", "[]"},
+      {u"n=v", u"https://github.com/settings", Array({Record(".github.com", "n", "v")})},
+      {u"n=v", u" http://user:pw@example.com:8080/a?b#c ", Array({Record(".example.com", "n", "v")})},
+      {u"n=v", u"https://[::1]:8443/", Array({Record(".[::1]", "n", "v")})},
+      {u"n=v", u"https://.example.com", Array({Record(".example.com", "n", "v")})},
+      {u"n=v", u"example.com:8080", Array({Record(".example.com:8080", "n", "v")})},  // not a URL
+  });
+}

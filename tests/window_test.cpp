@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -226,6 +227,57 @@ TEST_F(WindowTest, FailedSaveIsReportedAndTheBoxKeepsItsText) {
   window->edt1->setText(QStringLiteral("abc"));
   EXPECT_EQ(errors_, QStringList{"Failed to set data for 'host'"});
   EXPECT_EQ(window->edt1->text(), QStringLiteral("abc"));
+}
+
+// The lower box's context menu keeps its standard actions and adds one that
+// saves the records shown as cookies.txt, in the file the dialog names.
+TEST_F(WindowTest, SaveAsCookiesTxtWritesTheRecordsShown) {
+  MemorySiteStore store;
+  const auto window = NewWindow(store);
+  QTemporaryDir dir;
+  const QString fileName = dir.filePath(QStringLiteral("cookies.txt"));
+  QStringList asked;
+  window->saveFileName = [&] {
+    asked << QStringLiteral("asked");
+    return fileName;
+  };
+  auto save = [&] {
+    std::unique_ptr<QMenu> menu(window->NewMmo2Menu());
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_GT(actions.size(), 2) << "the standard actions stay";
+    ASSERT_EQ(actions.back()->text(), QStringLiteral("Save as cookies.txt…"));
+    actions.back()->trigger();
+  };
+  auto saved = [&] {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  };
+
+  window->edt1->setText(QStringLiteral("https://example.com:8443/settings"));
+  window->mmo1->setPlainText(QStringLiteral("Cookie: a=1; b=x\ty"));
+  window->btn1->click();
+  save();
+  EXPECT_EQ(saved(), QStringLiteral("# Netscape HTTP Cookie File\n"
+                                    ".example.com\tTRUE\t/\tFALSE\t1740738030\ta\t1\n"));
+  EXPECT_EQ(errors_, QStringList{QStringLiteral(
+                         "cookie \"b\" left out: a TAB or line break cannot be written to cookies.txt")});
+
+  // Nothing to save: a box, and no dialog.
+  errors_.clear();
+  asked.clear();
+  window->Button1->click();  // the rejection message
+  save();
+  EXPECT_EQ(errors_, QStringList{QStringLiteral("The lower box holds no cookies to save.")});
+  EXPECT_TRUE(asked.isEmpty());
+
+  // A cancelled dialog writes nothing.
+  errors_.clear();
+  window->btn1->click();
+  QFile::remove(fileName);
+  window->saveFileName = [] { return QString(); };
+  save();
+  EXPECT_FALSE(QFile::exists(fileName));
+  EXPECT_EQ(errors_.size(), 0);
 }
 
 class WindowSettingsTest : public WindowTest {

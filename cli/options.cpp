@@ -1,0 +1,171 @@
+// Options as usual on the command line: "--name value" or "--name=value",
+// "-h" for --help, "--" before a FILE that begins with "-". "header" and
+// "list" as the first word stay the shorthands they were for the window's
+// two conversions.
+#include "cli/options.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "converter/expiry.h"
+
+const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT] [--site SITE] [--now DATE]
+                       [--codepage N] [FILE]
+       quorlin-convert header [--site SITE] [OPTIONS] [FILE]
+       quorlin-convert list [OPTIONS] [FILE]
+
+Converts browser cookies from one format to another. FILE is read as UTF-8
+(or UTF-16 when it begins with a byte-order mark); without FILE, or with "-",
+standard input is read. The result goes to standard output.
+
+Input formats (--from):
+  auto        the default: chosen by the content. A first line
+              "# Netscape HTTP Cookie File" or lines of seven TAB-separated
+              fields: netscape. Text that begins with "[" or "{": JSON, each
+              element with a "Domain" member by the list rules, any other as
+              json. A first line that begins with "Set-Cookie:": set-cookie.
+              Anything else: header.
+  header      name=value pairs separated by ";", as a Cookie request header
+              (a leading "Cookie:" is dropped); every cookie belongs to --site
+  list        the Quorlin window's JSON list: objects with Domain, name, value
+              and optionally Path
+  json        a cookie extension's export (objects with domain, name, value,
+              path, expirationDate, hostOnly, secure, httpOnly, sameSite), or
+              a Playwright storage state ({"cookies": [...]})
+  netscape    cookies.txt, as curl, wget, yt-dlp and Python's http.cookiejar
+              use it
+  set-cookie  one Set-Cookie response header a line ("Set-Cookie:" optional);
+              cookies without Domain are host-only on --site, and Path
+              defaults from --site's path
+
+Output formats (--to):
+  records     the default: the Quorlin window's JSON cookie records, one line
+  json        a cookie extension's import shape
+  netscape    cookies.txt (for curl -b, wget --load-cookies, yt-dlp --cookies)
+  header      name=value; name=value, for a Cookie request header
+  playwright  a Playwright storage state
+
+  header   is short for --from header --to records
+  list     is short for --from list --to records
+
+Options:
+  --site SITE            the site the cookies belong to: a host (example.com)
+                         or a URL (https://example.com/path), of which the
+                         host is taken; https:// makes header cookies secure
+  --now DATE             the moment of conversion as local wall-clock time,
+                         YYYY-MM-DDTHH:MM:SS[.mmm] (default: the system clock)
+  --codepage N           the ANSI code page the input passes through: 1252, 936,
+                         950, 932, 949, 874, 1250 to 1258, or 65001 (UTF-8, keeps
+                         every character); default: the one of the system locale.
+                         Applies to records, or to any output when given.
+  -h, --help             show this text
+
+A cookie that the output format cannot carry, and an input line that is not
+a cookie, are left out with a line on standard error.
+
+Exit status: 0 converted; 1 the input holds no cookie of its format (the
+header and list formats give an empty result instead, and list says
+"原始数据非JSON格式,不能转换" for text that is not a JSON cookie list);
+2 wrong usage or an unreadable FILE.
+)";
+
+namespace {
+
+int ParseNumber(const std::string& text, const std::string& what) {
+  try {
+    size_t used = 0;
+    const int number = std::stoi(text, &used);
+    if (used == text.size()) return number;
+  } catch (const std::logic_error&) {
+  }
+  throw UsageError(what + " is not a number: " + text);
+}
+
+// "YYYY-MM-DDTHH:MM:SS" with an optional ".mmm".
+LocalDateTime ParseNow(const std::string& text) {
+  LocalDateTime when;
+  int used = 0;
+  const bool read = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &when.year, &when.month,
+                                &when.day, &when.hour, &when.minute, &when.second, &used) == 6;
+  std::string rest = read ? text.substr(static_cast<size_t>(used)) : "";
+  if (read && rest.size() == 4 && rest[0] == '.' &&
+      rest.find_first_not_of("0123456789", 1) == std::string::npos) {
+    when.millisecond = std::stoi(rest.substr(1));
+    rest.clear();
+  }
+  // Moving by no months clamps the day to the month's length.
+  const bool valid = read && rest.empty() && when.month >= 1 && when.month <= 12 &&
+                     when.day >= 1 && AddMonths(when, 0).day == when.day && when.hour >= 0 &&
+                     when.hour <= 23 && when.minute >= 0 && when.minute <= 59 &&
+                     when.second >= 0 && when.second <= 59;
+  if (!valid) throw UsageError("--now wants a date such as 2024-02-29T10:20:30.789, not: " + text);
+  return when;
+}
+
+template <class Format>
+Format FormatNamed(std::optional<Format> format, const std::string& option,
+                   const std::string& name) {
+  if (!format) throw UsageError("unknown format for " + option + ": " + name);
+  return *format;
+}
+
+}  // namespace
+
+Options ParseArguments(int argc, char* argv[]) {
+  Options options;
+  std::optional<InputFormat> from;
+  std::optional<std::string> shorthand;
+  bool siteGiven = false;
+  bool onlyFiles = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    std::optional<std::string> attached;  // the value of --name=value
+    if (!onlyFiles && argument.starts_with("--"))
+      if (const size_t equals = argument.find('='); equals != std::string::npos) {
+        attached = argument.substr(equals + 1);
+        argument.resize(equals);
+      }
+    auto value = [&]() -> std::string {
+      if (attached) return *attached;
+      if (i + 1 >= argc) throw UsageError(argument + " needs a value");
+      return argv[++i];
+    };
+    if (onlyFiles || argument == "-" || !argument.starts_with("-")) {
+      if (!onlyFiles && !shorthand && !options.file && (argument == "header" || argument == "list"))
+        shorthand = argument;
+      else if (!options.file)
+        options.file = argument;
+      else
+        throw UsageError("only one FILE can be converted, got also " + argument);
+    } else if (argument == "--") {
+      onlyFiles = true;
+    } else if (argument == "-h" || argument == "--help") {
+      options.help = true;
+    } else if (argument == "--from") {
+      const std::string name = value();
+      from = FormatNamed(InputFormatNamed(name), argument, name);
+    } else if (argument == "--to") {
+      const std::string name = value();
+      options.to = FormatNamed(OutputFormatNamed(name), argument, name);
+    } else if (argument == "--site") {
+      options.site = value();
+      siteGiven = true;
+    } else if (argument == "--now") {
+      options.now = ParseNow(value());
+    } else if (argument == "--codepage") {
+      options.codePage = ParseNumber(value(), "--codepage");
+    } else {
+      throw UsageError("unknown option " + argument);
+    }
+    if (attached && argument != "--from" && argument != "--to" && argument != "--site" &&
+        argument != "--now" && argument != "--codepage")
+      throw UsageError(argument + " takes no value");
+  }
+  if (shorthand && from) throw UsageError(*shorthand + " already names the input format; drop --from");
+  options.from = shorthand ? *InputFormatNamed(*shorthand) : from.value_or(InputFormat::automatic);
+  const bool siteUsed = options.from == InputFormat::header || options.from == InputFormat::setCookie ||
+                        options.from == InputFormat::automatic;
+  if (siteGiven && !siteUsed)
+    throw UsageError("--site belongs to the header conversion and the set-cookie format");
+  return options;
+}

@@ -1,0 +1,29 @@
+// The command line of quorlin-convert: its options, their parsing and the
+// help text.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "converter/clock.h"
+#include "converter/formats.h"
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  bool help = false;
+  InputFormat from = InputFormat::automatic;
+  OutputFormat to = OutputFormat::records;
+  std::string site;  // UTF-8
+  std::optional<LocalDateTime> now;
+  std::optional<int> codePage;
+  std::optional<std::string> file;
+};
+
+// The options of argv[1] to argv[argc - 1]; throws UsageError.
+Options ParseArguments(int argc, char* argv[]);
+
+extern const char* const kHelp;

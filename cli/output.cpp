@@ -1,0 +1,41 @@
+// UTF-16 text is converted in pieces of 64 Ki units; a piece never ends
+// between the two halves of a surrogate pair.
+#include "cli/output.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr size_t kPiece = 64 * 1024;
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+}  // namespace
+
+void Utf8Output::Write(std::u16string_view text) {
+  if (text.empty()) return;
+  pending_ += text;
+  last_ = text.back();
+  if (pending_.size() >= kPiece) Flush(false);
+}
+
+void Utf8Output::Close() {
+  if (last_ != u'\n') pending_ += u'\n';
+  released_ = true;
+  Flush(true);
+  if (std::fflush(stdout) != 0) throw std::runtime_error("cannot write the output");
+}
+
+void Utf8Output::Flush(bool all) {
+  const size_t length =
+      !all && !pending_.empty() && IsHighSurrogate(pending_.back()) ? pending_.size() - 1
+                                                                     : pending_.size();
+  bytes_ += utf8_.Narrow(std::u16string_view(pending_).substr(0, length));
+  pending_.erase(0, length);
+  if (released_ && !bytes_.empty()) {
+    if (std::fwrite(bytes_.data(), 1, bytes_.size(), stdout) != bytes_.size())
+      throw std::runtime_error("cannot write the output");
+    bytes_.clear();
+  }
+}

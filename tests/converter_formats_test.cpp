@@ -1,0 +1,348 @@
+// The readers and writers of every format: what each reads from its input,
+// what each writes, what it leaves out and tells, how the input's format is
+// detected, and round trips between formats.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <quorlin/jsonobject.h>
+
+#include "converter/formats.h"
+#include "converter_support.h"
+
+namespace {
+
+const FixedClock kClock(kLeapDayMorning);  // expiry 1740738030, now 1709202030
+
+class RecordedProblems : public Problems {
+ public:
+  void Report(std::u16string_view message) override { lines.push_back(Printable(message)); }
+  std::vector<std::string> lines;
+};
+
+// A cookie in one line: every attribute, so that a test sees any difference.
+std::string Described(const Cookie& c) {
+  static const char* const kSameSite[] = {"unspecified", "no_restriction", "lax", "strict"};
+  std::string text = Printable(c.name) + "=" + Printable(c.value) + " " + Printable(c.domain) +
+                     Printable(c.path) + (c.hostOnly ? " hostOnly" : "") +
+                     (c.secure ? " secure" : "") + (c.httpOnly ? " httpOnly" : "") + " " +
+                     kSameSite[static_cast<int>(c.sameSite)];
+  if (c.session) return text + " session";
+  char expiry[32];
+  std::snprintf(expiry, sizeof expiry, " %.2f", c.expiry);
+  return text + expiry;
+}
+
+struct Reading {
+  std::vector<std::string> cookies;
+  std::vector<std::string> problems;
+  bool rejected = false;
+};
+
+Reading Read(InputFormat format, std::u16string_view text, std::u16string_view site = u"") {
+  RecordedProblems problems;
+  const auto reader = OpenReader(format, text, {site, kClock, /*recordsOut=*/false, problems});
+  Reading reading;
+  for (Cookie cookie; reader->Next(cookie);) reading.cookies.push_back(Described(cookie));
+  reading.problems = problems.lines;
+  reading.rejected = reader->Rejected();
+  return reading;
+}
+
+struct Writing {
+  std::string text;
+  std::vector<std::string> problems;
+};
+
+Writing Write(OutputFormat format, const std::vector<Cookie>& cookies) {
+  RecordedProblems problems;
+  StringSink sink;
+  const auto writer = OpenWriter(format, sink, kClock, problems);
+  for (const Cookie& cookie : cookies) writer->Write(cookie);
+  writer->Finish();
+  return {Printable(sink.Text()), problems.lines};
+}
+
+// `text` read as `from` and written as `to`.
+std::u16string Converted(InputFormat from, OutputFormat to, std::u16string_view text) {
+  RecordedProblems problems;
+  const auto reader = OpenReader(from, text, {u"", kClock, false, problems});
+  StringSink sink;
+  const auto writer = OpenWriter(to, sink, kClock, problems);
+  CopyCookies(*reader, *writer);
+  writer->Finish();
+  EXPECT_TRUE(problems.lines.empty()) << problems.lines.front();
+  return sink.Text();
+}
+
+using Strings = std::vector<std::string>;
+
+}  // namespace
+
+TEST(HeaderReader, ImpliesSecureAndHostOnlyForOutputsOtherThanRecords) {
+  const struct {
+    std::u16string_view text, site;
+    Strings cookies;
+  } cases[] = {
+      {u"Cookie: a=1; b=2", u"example.com",
+       {"a=1 .example.com/ unspecified 1740738030.00", "b=2 .example.com/ unspecified 1740738030.00"}},
+      {u"a=1", u"https://example.com:8443/x", {"a=1 .example.com/ secure unspecified 1740738030.00"}},
+      {u"__Secure-a=1; __Host-b=2", u"http://example.com/x",
+       {"__Secure-a=1 .example.com/ secure unspecified 1740738030.00",
+        "__Host-b=2 example.com/ hostOnly secure unspecified 1740738030.00"}},
+      {u"COOKIE:x=1", u"", {"x=1 / unspecified 1740738030.00"}},
+      {u"a=1; Cookie: b=2", u"s", {"a=1 .s/ unspecified 1740738030.00", "Cookie: b=2 .s/ unspecified 1740738030.00"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Read(InputFormat::header, c.text, c.site).cookies, c.cookies) << Printable(c.text);
+}
+
+TEST(NetscapeReader, ReadsCookieLinesAndTellsTheOthers) {
+  const Reading reading = Read(InputFormat::netscape,
+                               u"# Netscape HTTP Cookie File\r\n"
+                               u"# a comment\r\n"
+                               u"\r\n"
+                               u".a.com\tTRUE\t/\tFALSE\t1740738030\tn\tv\r\n"
+                               u"#HttpOnly_b.com\tFALSE\t/p\tTRUE\t0\tm\tw x\n"
+                               u"c.com\tTRUE\t/\tfalse\t\tk\t\n"
+                               u"d.com\tFALSE\t/\tFALSE\t1.5\ta=b\tc=d\n"
+                               u"not a cookie\n"
+                               u"e.com\tMAYBE\t/\tFALSE\t0\tn\tv\n"
+                               u"e.com\tTRUE\t/\tFALSE\tsoon\tn\tv\n"
+                               u"e.com\tTRUE\t/\tFALSE\t0\tn\tv\textra\n"
+                               u"e.com\tTRUE\t/\tFALSE\t0\tn");
+  EXPECT_EQ(reading.cookies, (Strings{"n=v .a.com/ unspecified 1740738030.00",
+                                      "m=w x b.com/p hostOnly secure httpOnly unspecified session",
+                                      "k= .c.com/ unspecified session",
+                                      "a=b=c=d d.com/ hostOnly unspecified 1.50"}));
+  EXPECT_EQ(reading.problems,
+            (Strings{"line 8 is neither a cookie nor a comment, skipped",
+                     "line 9 is neither a cookie nor a comment, skipped",
+                     "line 10 is neither a cookie nor a comment, skipped",
+                     "line 11 is neither a cookie nor a comment, skipped",
+                     "line 12 is neither a cookie nor a comment, skipped"}));
+}
+
+TEST(SetCookieReader, ReadsAttributesAsBrowsersDo) {
+  const struct {
+    std::u16string_view line, site;
+    std::string cookie;
+  } cases[] = {
+      {u"Set-Cookie: a=1", u"https://example.com/", "a=1 example.com/ hostOnly unspecified session"},
+      {u"a=1", u"example.com", "a=1 example.com/ hostOnly unspecified session"},
+      // Default path: the URL's path up to its last "/".
+      {u"a=1", u"https://example.com/docs/page", "a=1 example.com/docs hostOnly unspecified session"},
+      {u"a=1; Path=rel", u"https://example.com/docs/page",
+       "a=1 example.com/docs hostOnly unspecified session"},
+      {u"a=1; path=/x; DOMAIN=.Example.com; secure; httponly; samesite=strict",
+       u"https://example.com/", "a=1 .Example.com/x secure httpOnly strict session"},
+      {u"a = 1 ; Domain=example.com; SameSite=None; Secure", u"",
+       "a=1 .example.com/ secure no_restriction session"},
+      {u"a=1; SameSite=bogus; Domain=", u"h", "a=1 h/ hostOnly unspecified session"},
+      // Max-Age counts from the whole second of now and wins over Expires.
+      {u"a=1; Max-Age=3600; Expires=Wed, 21 Oct 2015 07:28:00 GMT", u"h",
+       "a=1 h/ hostOnly unspecified 1709205630.00"},
+      {u"a=1; Expires=Wed, 21 Oct 2015 07:28:00 GMT", u"h", "a=1 h/ hostOnly unspecified 1445412480.00"},
+      {u"a=1; expires=Thursday, 21-Oct-15 07:28:00 GMT", u"h", "a=1 h/ hostOnly unspecified 1445412480.00"},
+      {u"a=1; Expires=31 Feb 2015 07:28:00", u"h", "a=1 h/ hostOnly unspecified session"},
+      {u"a=1; Max-Age=0", u"h", "a=1 h/ hostOnly unspecified 1.00"},
+      {u"a=1; Max-Age=soon", u"h", "a=1 h/ hostOnly unspecified session"},
+      {u"a=; Secure", u"h", "a= h/ hostOnly secure unspecified session"},
+  };
+  for (const auto& c : cases) {
+    const Reading reading = Read(InputFormat::setCookie, c.line, c.site);
+    EXPECT_EQ(reading.cookies, Strings{c.cookie}) << Printable(c.line);
+    EXPECT_TRUE(reading.problems.empty()) << Printable(c.line);
+  }
+  const Reading reading = Read(InputFormat::setCookie, u"a=1\n\nSet-Cookie: novalue\n=1\nb=2", u"h");
+  EXPECT_EQ(reading.cookies.size(), 2u);
+  EXPECT_EQ(reading.problems, (Strings{"line 3 is neither a cookie nor a comment, skipped",
+                                       "line 4 is neither a cookie nor a comment, skipped"}));
+}
+
+TEST(JsonReader, ReadsExtensionExportsAndPlaywrightStates) {
+  const Reading exported = Read(
+      InputFormat::json,
+      uR"([{"domain":".a.com","expirationDate":1740738030.25,"hostOnly":false,"httpOnly":true,
+            "name":"n","path":"/p","sameSite":"lax","secure":true,"session":false,"value":"v","storeId":"0"},
+           {"domain":"b.com","hostOnly":true,"name":"m","value":"w","session":true,"sameSite":"no_restriction"},
+           {"domain":".c.com","hostOnly":true,"name":"k","value":"x","expirationDate":5},
+           {"domain":"d.com","hostOnly":false,"name":"j","sameSite":"weird"},
+           {"name":"no domain"}, 7])");
+  EXPECT_EQ(exported.cookies,
+            (Strings{"n=v .a.com/p secure httpOnly lax 1740738030.25",
+                     "m=w b.com/ hostOnly no_restriction session", "k=x c.com/ hostOnly unspecified 5.00",
+                     "j= .d.com/ unspecified session"}));
+  EXPECT_EQ(exported.problems, (Strings{"element 5 is not a cookie (no name or no domain), skipped",
+                                        "element 6 is not a cookie (no name or no domain), skipped"}));
+
+  const Reading playwright = Read(
+      InputFormat::json,
+      uR"({"cookies":[{"name":"a","value":"1","domain":"x.com","path":"/","expires":-1,"httpOnly":false,"secure":true,"sameSite":"None"},
+                      {"name":"b","value":"2","domain":".x.com","path":"/","expires":1740738030,"httpOnly":true,"secure":false,"sameSite":"Strict"}],
+          "origins":[]})");
+  EXPECT_EQ(playwright.cookies, (Strings{"a=1 x.com/ hostOnly secure no_restriction session",
+                                         "b=2 .x.com/ httpOnly strict 1740738030.00"}));
+
+  EXPECT_TRUE(Read(InputFormat::json, u"[{\"name\":\"n\",\"domain\":\"d\"}").rejected);
+  EXPECT_TRUE(Read(InputFormat::json, u"cookies").rejected);
+}
+
+TEST(DetectFormat, ChoosesByContent) {
+  const struct {
+    std::u16string_view text;
+    InputFormat format;
+  } cases[] = {
+      {u"# Netscape HTTP Cookie File\n", InputFormat::netscape},
+      {u"  # HTTP Cookie File\r\n.a\tTRUE\t/\tFALSE\t0\tn\tv", InputFormat::netscape},
+      {u"# exported\n.a\tTRUE\t/\tFALSE\t0\tn\tv", InputFormat::netscape},
+      {u"#HttpOnly_.a\tTRUE\t/\tFALSE\t0\tn\tv", InputFormat::netscape},
+      {u" [{\"domain\":\"d\"}]", InputFormat::jsonOrList},
+      {u"{\"cookies\":[]}", InputFormat::jsonOrList},
+      {u"set-cookie: a=1\nSet-Cookie: b=2", InputFormat::setCookie},
+      {u"a=1; b=2", InputFormat::header},
+      {u"Cookie: a=1\tb", InputFormat::header},
+      {u"", InputFormat::header},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DetectFormat(c.text), c.format) << Printable(c.text);
+}
+
+TEST(DetectFormat, JsonElementsWithDomainFollowTheListRules) {
+  const Reading reading = Read(
+      InputFormat::jsonOrList,
+      uR"([{"Domain":"a.com","name":"n","value":5,"secure":true},{"domain":"b.com","name":"m","value":"w"}])");
+  EXPECT_EQ(reading.cookies, (Strings{"n=5 a.com/ no_restriction 1740738030.00",
+                                      "m=w b.com/ hostOnly unspecified session"}));
+}
+
+TEST(Writers, WriteEachFormatAndLeaveOutWhatItCannotCarry) {
+  Cookie plain;
+  plain.name = u"n";
+  plain.value = u"v/é";
+  plain.domain = u".a.com";
+  plain.session = false;
+  plain.expiry = 1740738030.75;
+  plain.sameSite = SameSite::lax;
+  Cookie hostOnly;
+  hostOnly.name = u"m";
+  hostOnly.value = u"w";
+  hostOnly.domain = u"b.com";
+  hostOnly.hostOnly = true;
+  hostOnly.path = u"/p";
+  hostOnly.secure = true;
+  hostOnly.httpOnly = true;
+  hostOnly.sameSite = SameSite::noRestriction;
+  Cookie semicolon = plain;
+  semicolon.name = u"s";
+  semicolon.value = u"a;b";
+  Cookie tab = plain;
+  tab.name = u"t";
+  tab.path = u"/a\tb";
+  const std::vector<Cookie> cookies = {plain, hostOnly, semicolon, tab};
+
+  const Writing netscape = Write(OutputFormat::netscape, cookies);
+  EXPECT_EQ(netscape.text,
+            "# Netscape HTTP Cookie File<000A>"
+            ".a.com<0009>TRUE<0009>/<0009>FALSE<0009>1740738030<0009>n<0009>v/<00E9><000A>"
+            "#HttpOnly_b.com<0009>FALSE<0009>/p<0009>TRUE<0009>0<0009>m<0009>w<000A>"
+            ".a.com<0009>TRUE<0009>/<0009>FALSE<0009>1740738030<0009>s<0009>a;b<000A>");
+  EXPECT_EQ(netscape.problems,
+            Strings{"cookie \"t\" left out: a TAB or line break cannot be written to cookies.txt"});
+
+  const Writing header = Write(OutputFormat::header, cookies);
+  EXPECT_EQ(header.text, "n=v/<00E9>; m=w; t=v/<00E9>");
+  EXPECT_EQ(header.problems, Strings{"cookie \"s\" left out: a \";\" or line break, or an \"=\" in "
+                                     "the name, cannot be written to a Cookie header"});
+
+  const Writing json = Write(OutputFormat::json, {plain, hostOnly});
+  EXPECT_EQ(json.text,
+            R"([{"hostOnly":false,"secure":false,"httpOnly":false,"domain":".a.com","session":false,"expirationDate":1740738030.75,"value":"v\/\u00e9","path":"\/","name":"n","sameSite":"lax"},)"
+            R"({"hostOnly":true,"secure":true,"httpOnly":true,"domain":"b.com","session":true,"value":"w","path":"\/p","name":"m","sameSite":"no_restriction"}])");
+
+  const Writing playwright = Write(OutputFormat::playwright, {plain, hostOnly});
+  EXPECT_EQ(playwright.text,
+            R"({"cookies":[{"secure":false,"httpOnly":false,"domain":".a.com","value":"v\/\u00e9","expires":1740738030.75,"path":"\/","name":"n","sameSite":"Lax"},)"
+            R"({"secure":true,"httpOnly":true,"domain":"b.com","value":"w","expires":-1,"path":"\/p","name":"m","sameSite":"None"}],"origins":[]})");
+
+  EXPECT_EQ(Write(OutputFormat::json, {}).text, "[]");
+  EXPECT_EQ(Write(OutputFormat::playwright, {}).text, R"({"cookies":[],"origins":[]})");
+  EXPECT_EQ(Write(OutputFormat::netscape, {}).text, "# Netscape HTTP Cookie File<000A>");
+}
+
+TEST(RoundTrips, KeepWhatBothFormatsCarry) {
+  const std::u16string netscape =
+      u"# Netscape HTTP Cookie File\n"
+      u".a.com\tTRUE\t/\tFALSE\t1740738030\tn\tv\n"
+      u"#HttpOnly_b.com\tFALSE\t/p\tTRUE\t0\tm\tw=x y\n";
+  EXPECT_EQ(Converted(InputFormat::json, OutputFormat::netscape,
+                      Converted(InputFormat::netscape, OutputFormat::json, netscape)),
+            netscape);
+
+  const std::u16string json =
+      uR"([{"hostOnly":false,"secure":true,"httpOnly":false,"domain":".a.com","session":false,"expirationDate":1740738030,"value":"v","path":"\/","name":"n","sameSite":"unspecified"},)"
+      uR"({"hostOnly":true,"secure":false,"httpOnly":true,"domain":"b.com","session":true,"value":"","path":"\/p","name":"m","sameSite":"unspecified"}])";
+  EXPECT_EQ(Converted(InputFormat::netscape, OutputFormat::json,
+                      Converted(InputFormat::json, OutputFormat::netscape, json)),
+            json);
+
+  const std::u16string header = u"a=1; b=x=y; c=\"q\"; d=";
+  EXPECT_EQ(Converted(InputFormat::header, OutputFormat::header, header), header);
+}
+
+namespace {
+
+// The list rules applied to one read of the whole text: the oracle for the
+// list reader, which reads in pieces.
+Strings WholeListReading(const std::u16string& text) {
+  IJsonObject list = JsonFromText(text);
+  if (list && list->IsType(stObject)) list = JsonArrayOf(list);
+  if (!list || !list->IsType(stArray)) return {"rejected"};
+  Strings cookies;
+  for (int32_t i = 0; i < list->AsArray()->Length(); ++i) {
+    const IJsonObject element = list->AsArray()->GetO(i);
+    const IJsonObject domain = element->GetO(u"Domain"), name = element->GetO(u"name"),
+                      value = element->GetO(u"value"), path = element->GetO(u"Path");
+    if (!domain || !name || !value) continue;
+    Cookie cookie;
+    cookie.domain = domain->AsString();
+    cookie.name = name->AsString();
+    cookie.value = value->AsString();
+    cookie.path = path ? path->AsString() : u"/";
+    cookie.sameSite = SameSite::noRestriction;
+    cookie.session = false;
+    cookie.expiry = 1740738030;
+    cookies.push_back(Described(cookie));
+  }
+  return cookies;
+}
+
+}  // namespace
+
+// Elements of every kind, many times over, so that the pieces of 64 Ki
+// characters end inside each kind of token at one shift or another.
+TEST(ListReader, ReadsInPiecesAsOneReadOfTheWholeText) {
+  const std::u16string kinds[] = {
+      uR"({"Domain":"d","name":"n","value":12345.678})",
+      uR"({Domain: bare word , name:'single', value: other bare, Path:"/p"})",
+      uR"(/* a comment */ {"Domain":"x","name":"a\u0041\"","value":null} // line comment
+)",
+      uR"("a string element")",
+      uR"(-123.5e3)",
+      uR"([1,[2,{"Domain":"in","name":"a","value":"b"}]])",
+      uR"({"Domain":"d","name":"n","value":{"k":[1,2,{"z":"w"}]},"x":true})",
+      uR"(    truex  )",
+  };
+  const std::u16string endings[] = {u"]", u"] then {more}", u"", u",{\"Domain\":\"\\u12x4\"}]",
+                                    u",{\"Domain\":\"d\",\"name\":\"n\",\"value\":\"v\"}"};
+  for (size_t shift = 0; shift < 40; shift += 7)
+    for (const std::u16string& ending : endings) {
+      std::u16string text = std::u16string(shift, u' ') + u"[";
+      for (size_t i = 0; i < 5000; ++i) text += (i ? u"," : u"") + kinds[i % std::size(kinds)];
+      text += ending;
+      const Reading reading = Read(InputFormat::list, text);
+      ASSERT_EQ(reading.rejected ? Strings{"rejected"} : reading.cookies, WholeListReading(text))
+          << "shift " << shift << ", ending " << Printable(ending);
+    }
+}
