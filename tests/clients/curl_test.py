@@ -14,8 +14,9 @@ class CurlTest(unittest.TestCase):
             with self.subTest(source=fixture.source), harness.RecordingServer() as server:
                 text = harness.convert(fixture.text, fixture.source, "netscape", fixture.site,
                                        fixtures.NOW)
-                subprocess.run(["curl", "--silent", "--show-error", "--fail", "--output",
-                                "/dev/null", "-b", harness.temporary_file(self, text),
+                # --disable first: no ~/.curlrc.
+                subprocess.run(["curl", "--disable", "--silent", "--show-error", "--fail",
+                                "--output", "/dev/null", "-b", harness.temporary_file(self, text),
                                 "--resolve", f"{harness.HOST}:{server.port}:127.0.0.1",
                                 server.url()], check=True, timeout=60)
                 self.assertEqual(harness.pairs(server.cookie_header()),
