@@ -31,11 +31,11 @@ void Utf8Output::Flush(bool all) {
   const size_t length =
       !all && !pending_.empty() && IsHighSurrogate(pending_.back()) ? pending_.size() - 1
                                                                      : pending_.size();
-  bytes_ += utf8_.Narrow(std::u16string_view(pending_).substr(0, length));
+  held_.push_back(utf8_.Narrow(std::u16string_view(pending_).substr(0, length)));
   pending_.erase(0, length);
-  if (released_ && !bytes_.empty()) {
-    if (std::fwrite(bytes_.data(), 1, bytes_.size(), stdout) != bytes_.size())
+  if (!released_) return;
+  for (const std::string& bytes : held_)
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
       throw std::runtime_error("cannot write the output");
-    bytes_.clear();
-  }
+  held_.clear();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "converter/codepage.h"
 #include "converter/cookiestream.h"
@@ -26,7 +27,7 @@ class Utf8Output : public TextSink {
 
   const CodePage& utf8_;
   std::u16string pending_;
-  std::string bytes_;
+  std::vector<std::string> held_;  // converted pieces not yet written, kept apart, never copied
   bool released_ = false;
   char16_t last_ = 0;
 };

@@ -2,6 +2,7 @@
 // the window's two conversions among them. Reads a file or standard input
 // (UTF-8, or UTF-16 with its byte-order mark) and writes UTF-8, one cookie
 // at a time: no tree of all the cookies is ever held.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -48,35 +49,46 @@ std::string ReadInput(const std::optional<std::string>& file) {
   return bytes;
 }
 
-// The input as text: UTF-16 when it begins with that byte-order mark (either
-// byte order), else UTF-8 without its mark.
-std::u16string DecodeInput(const std::string& bytes, const CodePage& utf8) {
+// Appends `piece` to `memo` as the window's memo gives text: every line
+// break as CR LF.
+void AppendMemoText(std::u16string& memo, std::u16string_view piece) {
+  for (const char16_t c : piece) {
+    if (c == u'\n' && (memo.empty() || memo.back() != u'\r')) memo += u'\r';
+    memo += c;
+  }
+}
+
+// The input as the window's memo would hold it: UTF-16 when it begins with
+// that byte-order mark (either byte order), else UTF-8 without its mark. The
+// bytes are let go as soon as they are decoded, and UTF-8 is decoded in
+// pieces, so that the bytes and the text are never held twice.
+std::u16string InputText(std::string bytes, const CodePage& utf8) {
   const bool little = bytes.starts_with("\xFF\xFE");
-  if (little || bytes.starts_with("\xFE\xFF")) {
-    std::u16string text;
-    text.reserve(bytes.size() / 2);
+  const bool utf16 = little || bytes.starts_with("\xFE\xFF");
+  // Room for every unit and the CR each line break gains, reserved once.
+  std::u16string text;
+  text.reserve((utf16 ? bytes.size() / 2 : bytes.size()) +
+               static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+  if (utf16) {
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
       const auto first = static_cast<unsigned char>(bytes[i]);
       const auto second = static_cast<unsigned char>(bytes[i + 1]);
-      text += static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+      const char16_t c = static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+      AppendMemoText(text, std::u16string_view(&c, 1));
     }
     if (bytes.size() % 2) text += u'\uFFFD';  // a byte left over
     return text;
   }
-  std::u16string text = utf8.Widen(bytes);
-  if (text.starts_with(u'\uFEFF')) text.erase(0, 1);
-  return text;
-}
-
-// The text as the window's memo gives it: every line break as CR LF.
-std::u16string MemoText(std::u16string text) {
-  std::u16string memo;
-  memo.reserve(text.size() + text.size() / 32);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) memo += u'\r';
-    memo += text[i];
+  constexpr size_t kPiece = 1 << 20;
+  std::string_view rest(bytes);
+  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
+  while (!rest.empty()) {
+    size_t end = std::min(kPiece, rest.size());
+    while (end < rest.size() && (static_cast<unsigned char>(rest[end]) & 0xC0) == 0x80) ++end;
+    AppendMemoText(text, utf8.Widen(rest.substr(0, end)));
+    rest.remove_prefix(end);
   }
-  return memo;
+  return text;
 }
 
 // Problems go to standard error, one line each, as they are met.
@@ -112,10 +124,14 @@ int Run(int argc, char* argv[]) {
   // The code page belongs to the window's records, or to whoever asks for it.
   const bool recordsOut = options.to == OutputFormat::records;
   const bool filter = recordsOut || options.codePage;
-  std::u16string text = MemoText(DecodeInput(ReadInput(options.file), *utf8));
+  std::u16string text = InputText(ReadInput(options.file), *utf8);
   const InputFormat from =
       options.from == InputFormat::automatic ? DetectFormat(text) : options.from;
-  if (from == InputFormat::header || from == InputFormat::list) text = Trim(text);
+  if (from == InputFormat::header || from == InputFormat::list) {
+    const std::u16string_view trimmed = Trim(text);
+    text.erase(static_cast<size_t>(trimmed.data() - text.data()) + trimmed.size());
+    text.erase(0, static_cast<size_t>(trimmed.data() - text.data()));
+  }
   if (filter) text = FilterText(*codePage, text);
   std::u16string site = utf8->Widen(options.site);
   site = filter ? codePage->Filter(Trim(site)) : std::u16string(Trim(site));

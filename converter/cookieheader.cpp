@@ -22,5 +22,5 @@ std::u16string ConvertCookieHeader(std::u16string_view text, std::u16string_view
   } catch (const std::exception&) {
   }
   writer.Finish();
-  return sink.Text();
+  return sink.Take();
 }

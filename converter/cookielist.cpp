@@ -16,5 +16,5 @@ std::u16string ConvertCookieList(std::u16string_view text, const Clock& clock,
   CopyCookies(reader, writer);
   if (reader.Rejected()) return std::u16string(kNotJsonMessage);
   writer.Finish();
-  return sink.Text();
+  return sink.Take();
 }

@@ -29,6 +29,8 @@ class StringSink : public TextSink {
  public:
   void Write(std::u16string_view text) override { text_ += text; }
   const std::u16string& Text() const { return text_; }
+  // The text, moved out.
+  std::u16string Take() { return std::move(text_); }
 
  private:
   std::u16string text_;

@@ -12,5 +12,5 @@ std::optional<std::u16string> CookiesTxtOfRecords(std::u16string_view records, P
   const size_t count = CopyCookies(reader, writer);
   if (reader.Rejected() || count == 0) return std::nullopt;
   writer.Finish();
-  return sink.Text();
+  return sink.Take();
 }

@@ -2,6 +2,9 @@
 // format.
 #include "converter/formats.h"
 
+#include <algorithm>
+#include <string>
+
 #include "converter/headerreader.h"
 #include "converter/headerwriter.h"
 #include "converter/jsonreader.h"
@@ -13,11 +16,7 @@
 #include "converter/playwrightwriter.h"
 #include "converter/recordswriter.h"
 #include "converter/setcookiereader.h"
-#include "converter/site.h"
 #include "converter/text.h"
-
-#include <algorithm>
-#include <string>
 
 namespace {
 

@@ -15,10 +15,6 @@ std::u16string_view WithoutHeaderName(std::u16string_view text) {
   return StartsWithNoCase(text, kName) ? text.substr(kName.size()) : text;
 }
 
-bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
 HeaderReader::HeaderReader(std::u16string_view text, std::u16string_view site,
@@ -41,8 +37,8 @@ bool HeaderReader::Next(Cookie& cookie) {
     cookie.session = false;
     if (implied_) {
       cookie.expiry = static_cast<double>(ExpiryFor(implied_->Now()));
-      const bool hostPrefix = StartsWith(cookie.name, u"__Host-");
-      cookie.secure = https_ || hostPrefix || StartsWith(cookie.name, u"__Secure-");
+      const bool hostPrefix = cookie.name.starts_with(u"__Host-");
+      cookie.secure = https_ || hostPrefix || cookie.name.starts_with(u"__Secure-");
       if (hostPrefix) {
         cookie.hostOnly = true;
         cookie.domain = host_;

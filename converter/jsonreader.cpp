@@ -7,15 +7,17 @@
 #include <optional>
 
 #include "converter/listreader.h"
+#include "converter/numbertext.h"
+#include "converter/text.h"
 
 namespace {
 
-SameSite SameSiteOf(const std::u16string& text) {
-  std::u16string lower;
-  for (char16_t c : text) lower += c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
-  if (lower == u"no_restriction" || lower == u"none") return SameSite::noRestriction;
-  if (lower == u"lax") return SameSite::lax;
-  if (lower == u"strict") return SameSite::strict;
+// The extensions' names, and Playwright's "Strict", "Lax" and "None".
+SameSite SameSiteOf(std::u16string_view text) {
+  if (EqualsNoCase(text, u"no_restriction") || EqualsNoCase(text, u"none"))
+    return SameSite::noRestriction;
+  if (EqualsNoCase(text, u"lax")) return SameSite::lax;
+  if (EqualsNoCase(text, u"strict")) return SameSite::strict;
   return SameSite::unspecified;
 }
 
@@ -58,9 +60,8 @@ bool ExportedCookie(const IJsonObject& element, Cookie& cookie) {
 }
 
 std::u16string NotACookieElement(size_t number) {
-  std::u16string message = u"element ";
-  for (char c : std::to_string(number)) message += static_cast<char16_t>(c);
-  return message + u" is not a cookie (no name or no domain), skipped";
+  return u"element " + WholeNumberText(static_cast<double>(number)) +
+         u" is not a cookie (no name or no domain), skipped";
 }
 
 }  // namespace

@@ -4,15 +4,9 @@
 
 namespace {
 
-const char16_t* ExtensionSameSite(SameSite sameSite) {
-  switch (sameSite) {
-    case SameSite::noRestriction: return u"no_restriction";
-    case SameSite::lax: return u"lax";
-    case SameSite::strict: return u"strict";
-    case SameSite::unspecified: break;
-  }
-  return u"unspecified";
-}
+// The sameSite texts by SameSite value (unspecified, noRestriction, lax,
+// strict), as the extensions spell them.
+constexpr const char16_t* kExtensionSameSite[] = {u"unspecified", u"no_restriction", u"lax", u"strict"};
 
 }  // namespace
 
@@ -25,7 +19,7 @@ void JsonWriter::Write(const Cookie& cookie) {
   members.PutB(u"httpOnly", cookie.httpOnly);
   members.PutS(u"name", cookie.name);
   members.PutS(u"path", cookie.path);
-  members.PutS(u"sameSite", ExtensionSameSite(cookie.sameSite));
+  members.PutS(u"sameSite", kExtensionSameSite[static_cast<int>(cookie.sameSite)]);
   members.PutB(u"secure", cookie.secure);
   members.PutB(u"session", cookie.session);
   members.PutS(u"value", cookie.value);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "converter/numbertext.h"
+
 class Lines {
  public:
   explicit Lines(std::u16string_view text) : rest_(text), done_(text.empty()) {}
@@ -33,7 +35,6 @@ class Lines {
 
 // The report for a line that is neither a cookie nor a comment.
 inline std::u16string NotACookieLine(size_t number) {
-  std::u16string message = u"line ";
-  for (char c : std::to_string(number)) message += static_cast<char16_t>(c);
-  return message + u" is neither a cookie nor a comment, skipped";
+  return u"line " + WholeNumberText(static_cast<double>(number)) +
+         u" is neither a cookie nor a comment, skipped";
 }

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "converter/numbertext.h"
-#include "converter/site.h"
 #include "converter/text.h"
 
 namespace {
@@ -15,8 +14,8 @@ namespace {
 constexpr std::u16string_view kHttpOnlyPrefix = u"#HttpOnly_";
 
 std::optional<bool> Flag(std::u16string_view field) {
-  if (field.size() == 4 && StartsWithNoCase(field, u"TRUE")) return true;
-  if (field.size() == 5 && StartsWithNoCase(field, u"FALSE")) return false;
+  if (EqualsNoCase(field, u"TRUE")) return true;
+  if (EqualsNoCase(field, u"FALSE")) return false;
   return std::nullopt;
 }
 

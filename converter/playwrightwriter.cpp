@@ -4,15 +4,9 @@
 
 namespace {
 
-const char16_t* PlaywrightSameSite(SameSite sameSite) {
-  switch (sameSite) {
-    case SameSite::noRestriction: return u"None";
-    case SameSite::strict: return u"Strict";
-    case SameSite::lax:
-    case SameSite::unspecified: break;
-  }
-  return u"Lax";
-}
+// The sameSite texts by SameSite value (unspecified, noRestriction, lax,
+// strict); unspecified is Lax, Playwright's default.
+constexpr const char16_t* kPlaywrightSameSite[] = {u"Lax", u"None", u"Lax", u"Strict"};
 
 }  // namespace
 
@@ -26,6 +20,6 @@ void PlaywrightWriter::Write(const Cookie& cookie) {
   PutSeconds(members, u"expires", cookie.session ? -1 : cookie.expiry);
   members.PutB(u"httpOnly", cookie.httpOnly);
   members.PutB(u"secure", cookie.secure);
-  members.PutS(u"sameSite", PlaywrightSameSite(cookie.sameSite));
+  members.PutS(u"sameSite", kPlaywrightSameSite[static_cast<int>(cookie.sameSite)]);
   array_.Add(*object);
 }

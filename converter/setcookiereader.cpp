@@ -15,10 +15,6 @@
 
 namespace {
 
-bool SameNoCase(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && StartsWithNoCase(a, b);
-}
-
 // The default path: the URL's path up to, not including, its last "/"; "/"
 // when it has no second "/".
 std::u16string DefaultPath(std::u16string_view urlPath) {
@@ -28,9 +24,9 @@ std::u16string DefaultPath(std::u16string_view urlPath) {
 }
 
 SameSite SameSiteOf(std::u16string_view value) {
-  if (SameNoCase(value, u"strict")) return SameSite::strict;
-  if (SameNoCase(value, u"lax")) return SameSite::lax;
-  if (SameNoCase(value, u"none")) return SameSite::noRestriction;
+  if (EqualsNoCase(value, u"strict")) return SameSite::strict;
+  if (EqualsNoCase(value, u"lax")) return SameSite::lax;
+  if (EqualsNoCase(value, u"none")) return SameSite::noRestriction;
   return SameSite::unspecified;
 }
 
@@ -83,22 +79,22 @@ bool SetCookieReader::Read(std::u16string_view line, Cookie& cookie) const {
   while (!attributes.empty()) {
     std::u16string_view value = CutAt(attributes, u';');
     const std::u16string_view attribute = CutAt(value, u'=');
-    if (SameNoCase(attribute, u"domain")) {
+    if (EqualsNoCase(attribute, u"domain")) {
       while (value.starts_with(u'.')) value.remove_prefix(1);
       if (value.empty()) continue;
       cookie.domain = u"." + std::u16string(value);
       cookie.hostOnly = false;
-    } else if (SameNoCase(attribute, u"path")) {
+    } else if (EqualsNoCase(attribute, u"path")) {
       cookie.path = value.starts_with(u'/') ? std::u16string(value) : defaultPath_;
-    } else if (SameNoCase(attribute, u"expires")) {
+    } else if (EqualsNoCase(attribute, u"expires")) {
       if (const std::optional<int64_t> date = CookieDate(value)) expires = date;
-    } else if (SameNoCase(attribute, u"max-age")) {
+    } else if (EqualsNoCase(attribute, u"max-age")) {
       if (const std::optional<int64_t> seconds = IntegerOfText(value)) maxAge = seconds;
-    } else if (SameNoCase(attribute, u"secure")) {
+    } else if (EqualsNoCase(attribute, u"secure")) {
       cookie.secure = true;
-    } else if (SameNoCase(attribute, u"httponly")) {
+    } else if (EqualsNoCase(attribute, u"httponly")) {
       cookie.httpOnly = true;
-    } else if (SameNoCase(attribute, u"samesite")) {
+    } else if (EqualsNoCase(attribute, u"samesite")) {
       cookie.sameSite = SameSiteOf(value);
     }
   }

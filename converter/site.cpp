@@ -2,11 +2,11 @@
 // default path, the scheme for the secure flag.
 #include "converter/site.h"
 
+#include "converter/text.h"
+
 namespace {
 
 constexpr std::u16string_view kSchemeEnd = u"://";
-
-char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; }
 
 // The authority and what follows it ("user@host:port/path?q"), or nothing
 // when the site is not a URL.
@@ -17,13 +17,6 @@ std::u16string_view AfterScheme(std::u16string_view site) {
 }
 
 }  // namespace
-
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
-  return true;
-}
 
 std::u16string_view SiteHost(std::u16string_view site) {
   if (site.find(kSchemeEnd) == std::u16string_view::npos) return site;

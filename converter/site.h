@@ -19,6 +19,3 @@ bool IsHttpsSite(std::u16string_view site);
 // The record domain for a site: its host with a "." put in front unless the
 // host is empty or already begins with one.
 std::u16string SiteDomain(std::u16string_view site);
-
-// Whether `text` begins with `prefix`, ASCII letters compared without case.
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix);
