@@ -32,6 +32,7 @@ void Utf8Output::Flush(bool all) {
       !all && !pending_.empty() && IsHighSurrogate(pending_.back()) ? pending_.size() - 1
                                                                      : pending_.size();
   held_.push_back(utf8_.Narrow(std::u16string_view(pending_).substr(0, length)));
+  held_.back().shrink_to_fit();  // the conversion's buffer is sized for the worst case
   pending_.erase(0, length);
   if (!released_) return;
   for (const std::string& bytes : held_)
