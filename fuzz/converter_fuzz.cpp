@@ -17,7 +17,7 @@
 #include "converter/cookielist.h"
 #include "converter/site.h"
 #include "fuzz_input.h"
-#include "reader_machine.h"
+#include "rapidjson_text.h"
 #include "converter/text.h"
 
 namespace {
@@ -106,47 +106,9 @@ class RecordCheck
   Member member_ = kHostOnly;
 };
 
-// The value of the escape "\uXXXX" at `at`, or -1 when there is none.
-int32_t EscapedUnit(const std::u16string& text, size_t at) {
-  if (at + 6 > text.size() || text[at] != u'\\' || text[at + 1] != u'u') return -1;
-  int32_t unit = 0;
-  for (size_t k = at + 2; k < at + 6; ++k) {
-    const int digit = json_internal::reader::HexValue(text[k]);
-    if (digit < 0) return -1;
-    unit = unit << 4 | digit;
-  }
-  return unit;
-}
-
-// The text with each escaped lone surrogate made "\ufffd". The JSON grammar
-// allows them, and the writer writes one for each lone surrogate in the data
-// (a "\ud83d" inside a pasted JSON value stays one), but RapidJSON rejects
-// them. Backslashes only occur in escapes, so the text is read escape by escape.
-std::u16string WithoutLoneSurrogateEscapes(std::u16string text) {
-  for (size_t at = 0; at < text.size();) {
-    if (text[at] != u'\\') {
-      ++at;
-      continue;
-    }
-    const int32_t unit = EscapedUnit(text, at);
-    if (unit < 0xD800 || unit > 0xDFFF) {
-      at += unit < 0 ? 2 : 6;
-      continue;
-    }
-    const int32_t next = EscapedUnit(text, at + 6);
-    if (unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
-      at += 12;  // a pair
-      continue;
-    }
-    text.replace(at + 2, 4, u"fffd");
-    at += 6;
-  }
-  return text;
-}
-
 void CheckRecords(const std::u16string& written, const std::u16string* domain,
                   const std::function<std::string()>& where) {
-  const std::u16string out = WithoutLoneSurrogateEscapes(written);
+  const std::u16string out = fuzz::WithoutLoneSurrogateEscapes(written);
   RecordCheck check(domain);
   rapidjson::GenericStringStream<rapidjson::UTF16<char16_t>> stream(out.c_str());
   rapidjson::GenericReader<rapidjson::UTF16<char16_t>, rapidjson::UTF16<char16_t>> reader;
