@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "Unit1.h"
+#include "qttranslations.h"
 #include "platform/ansicodepage.h"
 #include "platform/localclock.h"
 #ifdef _WIN32
@@ -16,6 +17,7 @@ using UserSiteStore = SettingsSiteStore;
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   app.setWindowIcon(QIcon(QStringLiteral(":/quorlin.png")));
+  const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations();
 
   UserSiteStore store;
   const LocalClock clock;

@@ -33,6 +33,7 @@ QPlainTextEdit* NewMemo(QGroupBox* parent) {
   memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->setTabChangesFocus(true);  // Tab moves on, as in a Windows memo
   return memo;
 }
 

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include "platform/ansicodepage.h"
 #include "apperror.h"
 #include "converter_support.h"
+#include "qttranslations.h"
 #include "platform/settingssitestore.h"
 #include "temporary_config.h"
 
@@ -115,17 +118,27 @@ TEST_F(WindowTest, ControlsMatchTheDesign) {
   }
 }
 
-TEST_F(WindowTest, TabOrder) {
+// The Tab key itself, in both directions: the memos pass it on instead of
+// taking it as text.
+TEST_F(WindowTest, TabKeyFollowsTheTabOrder) {
   MemorySiteStore store;
   const auto window = NewWindow(store);
   window->show();
-  QStringList order;
-  QWidget* widget = Find<QWidget>(*window, "mmo1");
-  do {
-    if (widget->focusPolicy() & Qt::TabFocus) order << widget->objectName();
-    widget = widget->nextInFocusChain();
-  } while (widget->objectName() != QLatin1String("mmo1"));
-  EXPECT_EQ(order, (QStringList{"mmo1", "mmo2", "edt1", "btn1", "Button1"}));
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->mmo1->setPlainText(QStringLiteral("a=1"));
+  window->mmo1->setFocus();
+  const QStringList order{"mmo1", "mmo2", "edt1", "btn1", "Button1", "mmo1"};
+  for (qsizetype i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), order[i].toStdString()) << "Tab from " << order[i - 1].toStdString();
+  }
+  for (qsizetype i = order.size() - 2; i >= 0; --i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), order[i].toStdString()) << "Shift+Tab from " << order[i + 1].toStdString();
+  }
+  EXPECT_EQ(window->mmo1->toPlainText(), QStringLiteral("a=1"));
+  EXPECT_TRUE(window->mmo2->toPlainText().isEmpty());
 }
 
 TEST_F(WindowTest, FrameCaptionPositionAndFont) {
@@ -226,6 +239,27 @@ TEST_F(WindowTest, FailedSaveIsReportedAndTheBoxKeepsItsText) {
   window->edt1->setText(QStringLiteral("abc"));
   EXPECT_EQ(errors_, QStringList{"Failed to set data for 'host'"});
   EXPECT_EQ(window->edt1->text(), QStringLiteral("abc"));
+}
+
+// With Qt's translations installed (Debian: qt6-translations-l10n), a Chinese
+// locale gives the memos a Chinese context menu.
+TEST_F(WindowTest, QtTextsFollowTheLocale) {
+  const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!QFile::exists(translations + QStringLiteral("/qtbase_zh_CN.qm")))
+    GTEST_SKIP() << "Qt's translations are not installed in " << translations.toStdString();
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QStringLiteral("zh_CN")));
+  const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations();
+  QLocale::setDefault(previous);
+  ASSERT_NE(qtTexts, nullptr);
+  MemorySiteStore store;
+  const auto window = NewWindow(store);
+  const std::unique_ptr<QMenu> menu(window->mmo2->createStandardContextMenu());
+  QStringList texts;
+  for (const QAction* action : menu->actions())
+    if (!action->isSeparator()) texts << action->text().section(u'\t', 0, 0);
+  EXPECT_EQ(texts, (QStringList{"撤消(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选"}))
+      << texts.join(u' ').toStdString();
 }
 
 class WindowSettingsTest : public WindowTest {
