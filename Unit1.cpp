@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "apperror.h"
+#include "memolayout.h"
 #include "converter/cookieheader.h"
 #include "converter/cookielist.h"
 #include "platform/sitestore.h"
@@ -29,6 +30,7 @@ std::u16string MemoText(const QPlainTextEdit* memo) {
 
 QPlainTextEdit* NewMemo(QGroupBox* parent) {
   auto* memo = new QPlainTextEdit(parent);
+  UseMemoLayout(memo);
   memo->setGeometry(2, 17, 765, 166);
   memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

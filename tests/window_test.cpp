@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 #include <stdexcept>
 
@@ -239,6 +241,51 @@ TEST_F(WindowTest, FailedSaveIsReportedAndTheBoxKeepsItsText) {
   window->edt1->setText(QStringLiteral("abc"));
   EXPECT_EQ(errors_, QStringList{"Failed to set data for 'host'"});
   EXPECT_EQ(window->edt1->text(), QStringLiteral("abc"));
+}
+
+// The memos keep their paragraphs' layout (memolayout.cpp) and must look just
+// as a memo with Qt's own document: the same wrapping, scroll bar, font,
+// cursor and selection, also once text is typed in. Each shows the middle of
+// a result with part of it selected.
+TEST_F(WindowTest, MemosLookAsWithQtsOwnDocument) {
+  const struct {
+    int cookies;
+    int selected;
+  } cases[] = {{30, 400}, {500, 400}};
+  for (const auto& c : cases) {
+    MemorySiteStore store;
+    const auto window = NewWindow(store);
+    window->show();
+    QString cookies;
+    for (int i = 0; i < c.cookies; ++i) cookies += QStringLiteral("session_%1=8f3a %2; ").arg(i).arg(i * 7919);
+    window->mmo1->setPlainText(cookies);
+    window->btn1->click();
+    QPlainTextEdit* memo = window->mmo2;
+    QPlainTextEdit qts(window->grp2);
+    qts.setGeometry(memo->geometry());
+    qts.setLineWrapMode(memo->lineWrapMode());
+    qts.setVerticalScrollBarPolicy(memo->verticalScrollBarPolicy());
+    qts.setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
+    qts.setPlainText(memo->toPlainText());
+    qts.show();
+    // The view with the selection, then after typing over it.
+    const auto shown = [&c](QPlainTextEdit& shower) {
+      QTextCursor cursor(shower.document());
+      cursor.setPosition(shower.document()->characterCount() / 2);
+      cursor.setPosition(cursor.position() + c.selected, QTextCursor::KeepAnchor);
+      shower.setTextCursor(cursor);
+      QCoreApplication::processEvents();
+      const QImage selected = shower.grab().toImage();
+      QTest::keyClicks(&shower, QStringLiteral("typed over"));
+      QCoreApplication::processEvents();
+      return std::pair(selected, shower.grab().toImage());
+    };
+    const auto [selected, typed] = shown(*memo);
+    const auto [qtsSelected, qtsTyped] = shown(qts);
+    EXPECT_TRUE(selected == qtsSelected) << c.cookies << " cookies";
+    EXPECT_TRUE(typed == qtsTyped) << c.cookies << " cookies";
+    EXPECT_EQ(memo->toPlainText(), qts.toPlainText());
+  }
 }
 
 // With Qt's translations installed (Debian: qt6-translations-l10n), a Chinese
