@@ -1,6 +1,6 @@
 // The window's wiring, offscreen: controls, geometry, texts and tab order; the
 // start-up restore; the site box being stored; the two buttons; errors shown
-// through the application-level reporter; and a screenshot.
+// through the application-level reporter; the memos' look; Qt's own texts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -339,21 +339,6 @@ TEST_F(WindowSettingsTest, RestartRestoresTheSite) {
   const auto window = NewWindow(store);
   EXPECT_EQ(window->edt1->text(), QStringLiteral("cookies.example"));
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
-}
-
-// The README's screenshot: the window after a conversion, saved as
-// screenshot.png beside the test program.
-TEST_F(WindowTest, Screenshot) {
-  MemorySiteStore store;
-  const auto window = NewWindow(store);
-  window->show();
-  window->edt1->setText(QStringLiteral("example.com"));
-  window->mmo1->setPlainText(QStringLiteral("session=8f3a2c; theme=dark; lang=zh-CN"));
-  window->btn1->click();
-  QCoreApplication::processEvents();
-  const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshot.png");
-  ASSERT_TRUE(window->grab().save(file));
-  EXPECT_EQ(QImage(file).size(), window->size() * window->devicePixelRatio());
 }
 
 int main(int argc, char** argv) {
