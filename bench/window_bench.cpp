@@ -85,19 +85,24 @@ int main(int argc, char** argv) {
   qts.window.mmo2->document()->setDefaultFont(qts.window.mmo2->font());
 
   std::vector<double> converted;
+  size_t written = 0;
   for (int i = 0; i < repetitions; ++i) {
-    converted.push_back(Seconds([&] { ConvertCookieHeader(header, u"example.com", kClock, *codePage); }));
+    converted.push_back(Seconds(
+        [&] { written += ConvertCookieHeader(header, u"example.com", kClock, *codePage).size(); }));
     ours.Run();
     qts.Run();
-    std::printf("repetition %d: converted %.2f s; shown %.2f s (Qt's own document %.2f s); "
-                "repainted %.3f s (%.3f s)\n",
-                i + 1, converted.back(), ours.shown.back(), qts.shown.back(), ours.repainted.back(),
-                qts.repainted.back());
+    std::printf(
+        "repetition %d: converted %.2f s; shown %.2f s (Qt's own document %.2f s); "
+        "repainted %.3f s (%.3f s)\n",
+        i + 1, converted.back(), ours.shown.back(), qts.shown.back(), ours.repainted.back(),
+        qts.repainted.back());
   }
   const double shown = Median(ours.shown), qtsShown = Median(qts.shown);
-  std::printf("%d cookies, medians: converted %.2f s, shown %.2f s (%.1fx the conversion; %s), "
-              "with Qt's own document %.2f s (ours %.2fx); a repaint %.3f s (Qt's own document %.3f s)\n",
-              cookies, Median(converted), shown, shown / Median(converted),
-              shown < 3 ? "under 3 s" : "OVER 3 s", qtsShown, shown / qtsShown, Median(ours.repainted),
-              Median(qts.repainted));
+  std::printf(
+      "%d cookies (%zu characters written), medians: converted %.2f s, shown %.2f s (%.1fx the "
+      "conversion; %s), with Qt's own document %.2f s (ours %.2fx); a repaint %.3f s (Qt's own "
+      "document %.3f s)\n",
+      cookies, written / repetitions, Median(converted), shown, shown / Median(converted),
+      shown < 3 ? "under 3 s" : "OVER 3 s", qtsShown, shown / qtsShown, Median(ours.repainted),
+      Median(qts.repainted));
 }

@@ -130,14 +130,15 @@ TEST_F(WindowTest, TabKeyFollowsTheTabOrder) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   window->mmo1->setPlainText(QStringLiteral("a=1"));
   window->mmo1->setFocus();
-  const QStringList order{"mmo1", "mmo2", "edt1", "btn1", "Button1", "mmo1"};
-  for (qsizetype i = 1; i < order.size(); ++i) {
+  const std::vector<std::string> order{"mmo1", "mmo2", "edt1", "btn1", "Button1", "mmo1"};
+  const auto focused = [] { return QApplication::focusWidget()->objectName().toStdString(); };
+  for (size_t i = 1; i < order.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), order[i].toStdString()) << "Tab from " << order[i - 1].toStdString();
+    EXPECT_EQ(focused(), order[i]) << "Tab from " << order[i - 1];
   }
-  for (qsizetype i = order.size() - 2; i >= 0; --i) {
+  for (size_t i = order.size() - 1; i-- > 0;) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), order[i].toStdString()) << "Shift+Tab from " << order[i + 1].toStdString();
+    EXPECT_EQ(focused(), order[i]) << "Shift+Tab from " << order[i + 1];
   }
   EXPECT_EQ(window->mmo1->toPlainText(), QStringLiteral("a=1"));
   EXPECT_TRUE(window->mmo2->toPlainText().isEmpty());
@@ -257,7 +258,8 @@ TEST_F(WindowTest, MemosLookAsWithQtsOwnDocument) {
     const auto window = NewWindow(store);
     window->show();
     QString cookies;
-    for (int i = 0; i < c.cookies; ++i) cookies += QStringLiteral("session_%1=8f3a %2; ").arg(i).arg(i * 7919);
+    for (int i = 0; i < c.cookies; ++i)
+      cookies += QStringLiteral("session_%1=8f3a %2; ").arg(i).arg(i * 7919);
     window->mmo1->setPlainText(cookies);
     window->btn1->click();
     QPlainTextEdit* memo = window->mmo2;
