@@ -20,6 +20,7 @@
 #include "Unit1.h"
 #include "converter/cookieheader.h"
 #include "cookie_texts.h"
+#include "heaptuning.h"
 #include "platform/ansicodepage.h"
 #include "platform/transientsitestore.h"
 
@@ -70,6 +71,7 @@ struct Shown {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TuneHeapForLongTexts();  // as the program does
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int cookies = argc > 1 ? std::atoi(argv[1]) : 100'000;
