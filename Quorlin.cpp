@@ -3,6 +3,8 @@
 #include <QIcon>
 
 #include "Unit1.h"
+#include "heaptuning.h"
+#include "qttranslations.h"
 #include "platform/ansicodepage.h"
 #include "platform/localclock.h"
 #ifdef _WIN32
@@ -14,8 +16,10 @@ using UserSiteStore = SettingsSiteStore;
 #endif
 
 int main(int argc, char* argv[]) {
+  TuneHeapForLongTexts();
   QApplication app(argc, argv);
   app.setWindowIcon(QIcon(QStringLiteral(":/quorlin.png")));
+  const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations();
 
   UserSiteStore store;
   const LocalClock clock;

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "apperror.h"
+#include "memolayout.h"
 #include "converter/cookieheader.h"
 #include "converter/cookielist.h"
 #include "converter/cookiestxt.h"
@@ -34,10 +35,12 @@ std::u16string MemoText(const QPlainTextEdit* memo) {
 
 QPlainTextEdit* NewMemo(QGroupBox* parent) {
   auto* memo = new QPlainTextEdit(parent);
+  UseMemoLayout(memo);
   memo->setGeometry(2, 17, 765, 166);
   memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->setTabChangesFocus(true);  // Tab moves on, as in a Windows memo
   return memo;
 }
 

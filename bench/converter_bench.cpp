@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cookie_texts.h"
 #include "platform/ansicodepage.h"
 #include "converter/cookieheader.h"
 #include "converter/cookielist.h"
@@ -20,26 +21,6 @@
 namespace {
 
 const FixedClock kClock({2024, 2, 29, 10, 20, 30, 789});
-
-std::u16string Number(int64_t n) {
-  const std::string digits = std::to_string(n);
-  return std::u16string(digits.begin(), digits.end());
-}
-
-std::u16string HeaderText(int64_t cookies) {
-  std::u16string text;
-  for (int64_t i = 0; i < cookies; ++i)
-    text += u"session_" + Number(i) + u"=8f3a2c" + Number(i * 7919) + u"; ";
-  return text;
-}
-
-std::u16string ListText(int64_t cookies) {
-  std::u16string text = u"[";
-  for (int64_t i = 0; i < cookies; ++i)
-    text += (i ? u"," : u"") + std::u16string(u"{\"Domain\":\".example.com\",\"Path\":\"/\",\"name\":\"session_") +
-            Number(i) + u"\",\"value\":\"8f3a2c" + Number(i * 7919) + u"\"}";
-  return text + u"]";
-}
 
 void Header(benchmark::State& state) {
   const auto codePage = OpenCodePage(1252);

@@ -1,11 +1,12 @@
 // The window's wiring, offscreen: controls, geometry, texts and tab order; the
 // start-up restore; the site box being stored; the two buttons; errors shown
-// through the application-level reporter; and a screenshot.
+// through the application-level reporter; the memos' look; Qt's own texts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -13,6 +14,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 #include <stdexcept>
 
@@ -20,6 +23,7 @@
 #include "platform/ansicodepage.h"
 #include "apperror.h"
 #include "converter_support.h"
+#include "qttranslations.h"
 #include "platform/settingssitestore.h"
 #include "temporary_config.h"
 
@@ -116,17 +120,28 @@ TEST_F(WindowTest, ControlsMatchTheDesign) {
   }
 }
 
-TEST_F(WindowTest, TabOrder) {
+// The Tab key itself, in both directions: the memos pass it on instead of
+// taking it as text.
+TEST_F(WindowTest, TabKeyFollowsTheTabOrder) {
   MemorySiteStore store;
   const auto window = NewWindow(store);
   window->show();
-  QStringList order;
-  QWidget* widget = Find<QWidget>(*window, "mmo1");
-  do {
-    if (widget->focusPolicy() & Qt::TabFocus) order << widget->objectName();
-    widget = widget->nextInFocusChain();
-  } while (widget->objectName() != QLatin1String("mmo1"));
-  EXPECT_EQ(order, (QStringList{"mmo1", "mmo2", "edt1", "btn1", "Button1"}));
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->mmo1->setPlainText(QStringLiteral("a=1"));
+  window->mmo1->setFocus();
+  const std::vector<std::string> order{"mmo1", "mmo2", "edt1", "btn1", "Button1", "mmo1"};
+  const auto focused = [] { return QApplication::focusWidget()->objectName().toStdString(); };
+  for (size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), order[i]) << "Tab from " << order[i - 1];
+  }
+  for (size_t i = order.size() - 1; i-- > 0;) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), order[i]) << "Shift+Tab from " << order[i + 1];
+  }
+  EXPECT_EQ(window->mmo1->toPlainText(), QStringLiteral("a=1"));
+  EXPECT_TRUE(window->mmo2->toPlainText().isEmpty());
 }
 
 TEST_F(WindowTest, FrameCaptionPositionAndFont) {
@@ -280,6 +295,73 @@ TEST_F(WindowTest, SaveAsCookiesTxtWritesTheRecordsShown) {
   EXPECT_EQ(errors_.size(), 0);
 }
 
+// The memos keep their paragraphs' layout (memolayout.cpp) and must look just
+// as a memo with Qt's own document: the same wrapping, scroll bar, font,
+// cursor and selection, also once text is typed in. Each shows the middle of
+// a result with part of it selected.
+TEST_F(WindowTest, MemosLookAsWithQtsOwnDocument) {
+  const struct {
+    int cookies;
+    int selected;
+  } cases[] = {{30, 400}, {500, 400}};
+  for (const auto& c : cases) {
+    MemorySiteStore store;
+    const auto window = NewWindow(store);
+    window->show();
+    QString cookies;
+    for (int i = 0; i < c.cookies; ++i)
+      cookies += QStringLiteral("session_%1=8f3a %2; ").arg(i).arg(i * 7919);
+    window->mmo1->setPlainText(cookies);
+    window->btn1->click();
+    QPlainTextEdit* memo = window->mmo2;
+    QPlainTextEdit qts(window->grp2);
+    qts.setGeometry(memo->geometry());
+    qts.setLineWrapMode(memo->lineWrapMode());
+    qts.setVerticalScrollBarPolicy(memo->verticalScrollBarPolicy());
+    qts.setHorizontalScrollBarPolicy(memo->horizontalScrollBarPolicy());
+    qts.setPlainText(memo->toPlainText());
+    qts.show();
+    // The view with the selection, then after typing over it.
+    const auto shown = [&c](QPlainTextEdit& shower) {
+      QTextCursor cursor(shower.document());
+      cursor.setPosition(shower.document()->characterCount() / 2);
+      cursor.setPosition(cursor.position() + c.selected, QTextCursor::KeepAnchor);
+      shower.setTextCursor(cursor);
+      QCoreApplication::processEvents();
+      const QImage selected = shower.grab().toImage();
+      QTest::keyClicks(&shower, QStringLiteral("typed over"));
+      QCoreApplication::processEvents();
+      return std::pair(selected, shower.grab().toImage());
+    };
+    const auto [selected, typed] = shown(*memo);
+    const auto [qtsSelected, qtsTyped] = shown(qts);
+    EXPECT_TRUE(selected == qtsSelected) << c.cookies << " cookies";
+    EXPECT_TRUE(typed == qtsTyped) << c.cookies << " cookies";
+    EXPECT_EQ(memo->toPlainText(), qts.toPlainText());
+  }
+}
+
+// With Qt's translations installed (Debian: qt6-translations-l10n), a Chinese
+// locale gives the memos a Chinese context menu.
+TEST_F(WindowTest, QtTextsFollowTheLocale) {
+  const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!QFile::exists(translations + QStringLiteral("/qtbase_zh_CN.qm")))
+    GTEST_SKIP() << "Qt's translations are not installed in " << translations.toStdString();
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QStringLiteral("zh_CN")));
+  const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations();
+  QLocale::setDefault(previous);
+  ASSERT_NE(qtTexts, nullptr);
+  MemorySiteStore store;
+  const auto window = NewWindow(store);
+  const std::unique_ptr<QMenu> menu(window->mmo2->createStandardContextMenu());
+  QStringList texts;
+  for (const QAction* action : menu->actions())
+    if (!action->isSeparator()) texts << action->text().section(u'\t', 0, 0);
+  EXPECT_EQ(texts, (QStringList{"撤消(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选"}))
+      << texts.join(u' ').toStdString();
+}
+
 class WindowSettingsTest : public WindowTest {
  protected:
   QString FileName() const { return dir_.filePath(QStringLiteral("Quorlin/Quorlin.ini")); }
@@ -310,21 +392,6 @@ TEST_F(WindowSettingsTest, RestartRestoresTheSite) {
   const auto window = NewWindow(store);
   EXPECT_EQ(window->edt1->text(), QStringLiteral("cookies.example"));
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
-}
-
-// The README's screenshot: the window after a conversion, saved as
-// screenshot.png beside the test program.
-TEST_F(WindowTest, Screenshot) {
-  MemorySiteStore store;
-  const auto window = NewWindow(store);
-  window->show();
-  window->edt1->setText(QStringLiteral("example.com"));
-  window->mmo1->setPlainText(QStringLiteral("session=8f3a2c; theme=dark; lang=zh-CN"));
-  window->btn1->click();
-  QCoreApplication::processEvents();
-  const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshot.png");
-  ASSERT_TRUE(window->grab().save(file));
-  EXPECT_EQ(QImage(file).size(), window->size() * window->devicePixelRatio());
 }
 
 int main(int argc, char** argv) {
