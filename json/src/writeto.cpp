@@ -102,7 +102,7 @@ class ValueWriter {
       Scalar(child);
     } else if (child->FDataType == stString) {
       Quoted(child->FOString.data(), child->FOString.size(), u"\"");
-    } else {
+    } else if (!WriteFlatArray(*child)) {
       return WalkStep::kEnter;
     }
     return WalkStep::kNext;
@@ -123,6 +123,27 @@ class ValueWriter {
  private:
   // Texts up to this length are made in one piece.
   static constexpr size_t kPiece = 4096;
+
+  // An array that holds no container (coordinates, indices and the like,
+  // the most common containers of all) is written here, in the frame of its
+  // parent, with the visitor's own calls: nothing below it can lead back up
+  // the path, so it needs no frame and no mark of its own. False, with
+  // nothing written, for any other value.
+  bool WriteFlatArray(const TJsonObject& value) {
+    const TJsonArray* const array = value.AsArray();
+    if (!array) return false;
+    const int32_t length = array->Length();
+    for (int32_t i = 0; i < length; ++i)
+      if (IsContainer(array->Item(i))) return false;
+    WalkFrame frame{&value};
+    frame.skipChildren = !Enter(frame);
+    for (frame.index = 0; !frame.skipChildren && frame.index < length; ++frame.index) {
+      frame.child = array->Item(frame.index);
+      Child(frame);
+    }
+    Leave(frame);
+    return true;
+  }
 
   // Null (also for an empty slot), a boolean or a number: a text of at most
   // kNumberTextMax characters.
