@@ -39,6 +39,14 @@ bool ReadRapid(const Input& in) {
   return !document.HasParseError();
 }
 
+// RapidJSON's default reading rounds some doubles off by a unit; with the
+// full-precision flag its doubles are exact, as ours are.
+bool ReadRapidFull(const Input& in) {
+  rapidjson::GenericDocument<rapidjson::UTF16<char16_t>> document;
+  document.Parse<rapidjson::kParseFullPrecisionFlag>(in.utf16.c_str());
+  return !document.HasParseError();
+}
+
 bool ReadNlohmann(const Input& in) { return !nlohmann::json::parse(in.utf8).is_discarded(); }
 
 bool ReadQt(const Input& in) { return !QJsonDocument::fromJson(in.qtBytes).isNull(); }
@@ -87,6 +95,7 @@ void Hostile100MB(benchmark::State& state) {
 BENCHMARK(Hostile100MB)->ArgName("string")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool kRegistered = peer::RegisterAll<Input, bool (*)(const Input&)>(
-    "read", {{"ours", ReadOurs}, {"rapidjson", ReadRapid}, {"nlohmann", ReadNlohmann}, {"qt", ReadQt}});
+    "read", {{"ours", ReadOurs}, {"rapidjson", ReadRapid}, {"rapidjson_full", ReadRapidFull},
+               {"nlohmann", ReadNlohmann}, {"qt", ReadQt}});
 
 }  // namespace

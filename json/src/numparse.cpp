@@ -176,43 +176,12 @@ bool DecimalToDouble(uint64_t w, int64_t q, bool negative, double& out) {
   return true;
 }
 
-// The usual number text, read in one pass: an optional '-', digits, an
-// optional point with digits, an optional exponent, and at most 19
-// significant digits. False for any other text, which the full scan reads.
+// The usual number text, read in one pass (see ScanPlainNumber); false for
+// any other text, which the full scan reads.
 bool PlainDecimalToDouble(std::u16string_view text, double& out) {
-  const char16_t* p = text.data();
-  const char16_t* const end = p + text.size();
-  const bool negative = p != end && *p == u'-';
-  p += negative;
-  const char16_t* const whole = p;
-  while (p != end && *p == u'0') ++p;
-  uint64_t w = 0;
-  const char16_t* significant = p;
-  for (; p != end && IsDigit(*p); ++p) w = w * 10 + (*p - u'0');
-  int64_t count = p - significant;
-  if (p == whole) return false;
-  int64_t scale = 0;
-  if (p != end && *p == u'.') {
-    const char16_t* const fraction = ++p;
-    if (count == 0)
-      while (p != end && *p == u'0') ++p;
-    significant = p;
-    for (; p != end && IsDigit(*p); ++p) w = w * 10 + (*p - u'0');
-    if (p == fraction) return false;
-    count += p - significant;
-    scale = fraction - p;
-  }
-  if (p != end && (*p == u'e' || *p == u'E')) {
-    ++p;
-    const bool negativeExponent = p != end && *p == u'-';
-    if (p != end && (*p == u'+' || *p == u'-')) ++p;
-    const char16_t* const digits = p;
-    int64_t exponent = 0;
-    for (; p != end && IsDigit(*p); ++p) exponent = std::min(exponent * 10 + (*p - u'0'), kExponentCap);
-    if (p == digits) return false;
-    scale += negativeExponent ? -exponent : exponent;
-  }
-  return p == end && count <= 19 && DecimalToDouble(w, scale, negative, out);
+  PlainNumber number;
+  return ScanPlainNumber(text.data(), text.data() + text.size(), number) &&
+         number.end == text.data() + text.size() && PlainNumberToDouble(number, out);
 }
 
 // Room for the ASCII copy of a number text: on the stack for any usual number.
@@ -228,6 +197,54 @@ class AsciiBuffer {
 };
 
 }  // namespace
+
+bool ScanPlainNumber(const char16_t* p, const char16_t* end, PlainNumber& number) noexcept {
+  // The text's U+0000 stops every run where no end is given.
+  const auto digitAt = [end](const char16_t* q) { return q != end && IsDigit(*q); };
+  number.negative = p != end && *p == u'-';
+  p += number.negative;
+  const char16_t* const whole = p;
+  while (p != end && *p == u'0') ++p;
+  uint64_t w = 0;
+  const char16_t* significant = p;
+  for (; digitAt(p); ++p) w = w * 10 + (*p - u'0');
+  if (p == whole) return false;
+  int64_t count = p - significant;
+  int64_t scale = 0;
+  number.point = p != end && *p == u'.';
+  if (number.point) {
+    const char16_t* const fraction = ++p;
+    if (count == 0)
+      while (p != end && *p == u'0') ++p;
+    significant = p;
+    for (; digitAt(p); ++p) w = w * 10 + (*p - u'0');
+    if (!digitAt(fraction)) return false;
+    count += p - significant;
+    number.fractionDigits = p - fraction;
+    scale = -number.fractionDigits;
+  }
+  number.exponent = p != end && (*p == u'e' || *p == u'E');
+  if (number.exponent) {
+    ++p;
+    const bool negativeExponent = p != end && *p == u'-';
+    if (p != end && (*p == u'+' || *p == u'-')) ++p;
+    const char16_t* const digits = p;
+    int64_t exponent = 0;
+    for (; digitAt(p); ++p) exponent = std::min(exponent * 10 + (*p - u'0'), kExponentCap);
+    if (p == digits) return false;
+    scale += negativeExponent ? -exponent : exponent;
+  }
+  number.end = p;
+  number.significant = count;
+  number.digits = w;
+  number.scale = scale;
+  return true;
+}
+
+bool PlainNumberToDouble(const PlainNumber& number, double& out) noexcept {
+  return number.significant <= 19 &&
+         DecimalToDouble(number.digits, number.scale, number.negative, out);
+}
 
 bool TextToInt64(std::u16string_view text, int64_t& out) noexcept {
   size_t i = SkipSpaces(text);

@@ -51,11 +51,10 @@ double DoubleOf(std::u16string_view text) {
   return value;
 }
 
-// `digits` holds the amount with its point removed and `decimals` (0 to 4)
+// `units` is the amount with its point removed and `decimals` (0 to 4)
 // digits after where the point stood.
-int64_t CurrencyOf(std::u16string_view digits, int decimals) {
+int64_t ScaledCurrency(int64_t units, int decimals) {
   static constexpr int64_t kScale[] = {10000, 1000, 100, 10, 1};
-  const int64_t units = IntegerOf(digits);
   int64_t scaled;
   if (!__builtin_mul_overflow(units, kScale[decimals], &scaled)) return scaled;
   return units < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
@@ -456,6 +455,9 @@ Step Machine::ContainerValue(char16_t c, TJsonTokenerState add) {
     tok_.st_pos = 0;
     value = LiteralAtOnce(c == u'n' ? kNull : c == u't' ? kTrue : kFalse);
   } else if (c == u'-' || IsDigit(c)) {
+    value = NumberAtOnce();
+  }
+  if (!value && (c == u'-' || IsDigit(c))) {
     ClearBuffer();
     tok_.is_double = 0;
     tok_.floatcount = -1;
@@ -625,6 +627,35 @@ void Machine::TakeNumberRun(char16_t c) {
   pb_.Append(first, static_cast<int32_t>(last - first + 1));
 }
 
+// A number in its usual form that ends within reach and whose value needs
+// no rounding rule of its kind: its value read straight from the text, as
+// NumberValue would read it from the token buffer, with the reading position
+// left on its last character. Otherwise nil, and nothing consumed.
+IJsonObject Machine::NumberAtOnce() {
+  PlainNumber number;
+  if (!ScanPlainNumber(p_, limit_, number) || number.end == limit_ || IsNumberChar(*number.end))
+    return nullptr;
+  IJsonObject value;
+  const auto units = [&] {
+    const auto magnitude = static_cast<int64_t>(number.digits);
+    return number.negative ? -magnitude : magnitude;
+  };
+  if (number.exponent || (number.point && number.fractionDigits > 4)) {
+    double d;
+    if (!PlainNumberToDouble(number, d)) return nullptr;
+    value = NewValue(d);
+  } else if (number.significant > 18) {
+    return nullptr;  // may pass the 64-bit range: the careful way saturates
+  } else if (number.point) {
+    value = NewValue(Currency{ScaledCurrency(units(), static_cast<int>(number.fractionDigits))});
+  } else {
+    value = NewValue(units());
+  }
+  tok_.col += static_cast<int32_t>(number.end - p_ - 1);
+  p_ = number.end - 1;
+  return value;
+}
+
 // The value of the number text in the token buffer, by the flags gathered
 // while it was read: integer, currency (at most four decimals) or double.
 IJsonObject Machine::NumberValue() {
@@ -637,7 +668,8 @@ IJsonObject Machine::NumberValue() {
   char16_t* digits = pb_.FBuf;
   const size_t tail = std::min<size_t>(decimals, text.size() - std::min(text.size(), point + 1));
   std::memmove(digits + point, digits + point + 1, tail * sizeof(char16_t));
-  return NewValue(Currency{CurrencyOf(std::u16string_view(digits, point + tail), decimals)});
+  const int64_t units = IntegerOf(std::u16string_view(digits, point + tail));
+  return NewValue(Currency{ScaledCurrency(units, decimals)});
 }
 
 }  // namespace json_internal::reader

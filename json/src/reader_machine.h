@@ -165,6 +165,7 @@ class Machine {
   Step IndexStep(char16_t c, TJsonArray& array);
   Step MethodStep(char16_t c, TJsonMethod method);
   IJsonObject NumberValue();
+  IJsonObject NumberAtOnce();
   bool PutIntoParent(const IJsonObject& value);
 
   // --- Small actions of the state table ---
