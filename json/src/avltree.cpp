@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "blockpool.h"
 #include <quorlin/jsonobject.h>
 
 namespace {
@@ -25,11 +24,6 @@ uint64_t Bit(int32_t depth) noexcept { return uint64_t{1} << depth; }
 
 // ---------------------------------------------------------------------------
 // Entries
-
-void* TJsonAvlEntry::operator new(std::size_t size) { return json_internal::PoolAllocate(size); }
-void TJsonAvlEntry::operator delete(void* block, std::size_t size) noexcept {
-  json_internal::PoolFree(block, size);
-}
 
 TJsonAvlEntry::TJsonAvlEntry(TJsonString AName, TJsonObject* Obj)
     : FName(std::move(AName)), FPtr(Obj) {
@@ -59,11 +53,6 @@ void TJsonAvlEntry::SetValue(const IJsonObject& value) noexcept {
 
 // ---------------------------------------------------------------------------
 // The tree
-
-void* TJsonAvlTree::operator new(std::size_t size) { return json_internal::PoolAllocate(size); }
-void TJsonAvlTree::operator delete(void* block, std::size_t size) noexcept {
-  json_internal::PoolFree(block, size);
-}
 
 TJsonAvlTree::~TJsonAvlTree() { Clear(false); }
 

@@ -35,11 +35,6 @@ int64_t RoundedOrZero(long double x) {
 // ---------------------------------------------------------------------------
 // Construction and the count
 
-void* TJsonObject::operator new(std::size_t size) { return json_internal::PoolAllocate(size); }
-void TJsonObject::operator delete(void* block, std::size_t size) noexcept {
-  json_internal::PoolFree(block, size);
-}
-
 TJsonObject::TJsonObject(TJsonType jt, Building) : FDataType(jt) {
   // All eight bytes of the payload: a new number of any kind is 0 and a new
   // method value has no callback (FO{} sets only the first union member).

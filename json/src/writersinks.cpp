@@ -11,6 +11,7 @@
 #include <string>
 
 #include <quorlin/jsonobject.h>
+#include <quorlin/utf8.h>
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -42,37 +43,6 @@ int32_t WriteLowBytes(const char16_t* buf, int32_t Size, Write write) {
   return write(bytes, Size);
 }
 
-#ifndef _WIN32
-// UTF-8 of a UTF-16 file name; false for a lone surrogate or an embedded NUL,
-// which name no file that can be created faithfully.
-bool FileNameToUtf8(const TJsonString& name, std::string& utf8) {
-  for (size_t i = 0; i < name.size(); ++i) {
-    char32_t c = name[i];
-    if (c == 0) return false;
-    if (c >= 0xD800 && c <= 0xDFFF) {
-      if (c > 0xDBFF || i + 1 == name.size() || name[i + 1] < 0xDC00 || name[i + 1] > 0xDFFF)
-        return false;
-      c = 0x10000 + ((c - 0xD800) << 10) + (name[++i] - 0xDC00);
-    }
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      utf8 += static_cast<char>(0xE0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xF0 | (c >> 18));
-      utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return true;
-}
-#endif
 
 }  // namespace
 
@@ -89,8 +59,11 @@ TJsonFileStream::TJsonFileStream(const TJsonString& FileName) {
   if (FileName.find(u'\0') == TJsonString::npos)
     FFile = _wfopen(reinterpret_cast<const wchar_t*>(FileName.c_str()), L"wb");
 #else
+  // A lone surrogate or an embedded NUL names no file that can be created
+  // faithfully.
   std::string utf8;
-  if (FileNameToUtf8(FileName, utf8)) FFile = std::fopen(utf8.c_str(), "wb");
+  if (JsonUtf8FromUtf16(FileName, utf8) && utf8.find('\0') == std::string::npos)
+    FFile = std::fopen(utf8.c_str(), "wb");
 #endif
 }
 
