@@ -163,6 +163,14 @@ class TJsonObject final : public json_internal::PoolAllocated {
                              bool strict, const IJsonObject& This = nullptr,
                              TJsonFindOptions options = {},
                              const IJsonObject& put = nullptr, TJsonType dt = stNull);
+  // The value read from the bytes of a stream (from where it stands) or of a
+  // file: UTF-16LE when they start with its byte-order mark or with an ASCII
+  // unit (as SaveTo writes without escapes), UTF-8 otherwise (a byte-order
+  // mark dropped). Read in pieces of 64 KiB, never whole. Nil as for
+  // ParseString, and for a stream that cannot be read or a file that cannot
+  // be opened.
+  static IJsonObject ParseStream(TJsonStream& stream, bool strict = false);
+  static IJsonObject ParseFile(const TJsonString& fileName, bool strict = false);
 
   // Member operations by path ("a", "a.b", "a[1]", "a[]", "f(1,2)").
   IJsonObject ForcePath(TJsonText path, TJsonType dataType = stObject);
@@ -492,7 +500,8 @@ class TJsonWriterString : public TJsonWriter {
   char16_t FInline[32];
 };
 
-// A byte stream the stream sinks write to: write, size and truncate.
+// A byte stream the stream sinks write to (write, size and truncate) and
+// ParseStream reads from.
 class TJsonStream {
  public:
   virtual ~TJsonStream() = default;
@@ -500,24 +509,38 @@ class TJsonStream {
   virtual int32_t Write(const void* data, int32_t count) = 0;
   virtual int64_t Size() = 0;
   virtual void SetSize(int64_t size) = 0;
+  // Reads up to `count` bytes from the reading position on; returns the
+  // number read, 0 at the end, negative on failure (a stream that cannot be
+  // read, as by default).
+  virtual int32_t Read(void* data, int32_t count);
 };
 
-// A byte stream in memory.
+// A byte stream in memory; writes append, reads go from the start on.
 class TJsonMemoryStream : public TJsonStream {
  public:
+  TJsonMemoryStream() = default;
+  explicit TJsonMemoryStream(std::string bytes) : FBytes(std::move(bytes)) {}
   int32_t Write(const void* data, int32_t count) override;
   int64_t Size() override { return static_cast<int64_t>(FBytes.size()); }
   void SetSize(int64_t size) override { FBytes.resize(static_cast<size_t>(size)); }
+  int32_t Read(void* data, int32_t count) override;
   const std::string& Bytes() const noexcept { return FBytes; }
 
  private:
   std::string FBytes;
+  size_t FReadPos = 0;
 };
 
-// A file created (or replaced) for writing; `IsOpen` tells whether that worked.
+// How TJsonFileStream opens its file.
+enum TJsonFileMode : uint8_t {
+  fmCreate,    // created, or emptied when it exists, for writing
+  fmOpenRead,  // an existing file, for reading
+};
+
+// A file stream; `IsOpen` tells whether opening the file worked.
 class TJsonFileStream : public TJsonStream {
  public:
-  explicit TJsonFileStream(const TJsonString& FileName);
+  explicit TJsonFileStream(const TJsonString& FileName, TJsonFileMode mode = fmCreate);
   ~TJsonFileStream() override;
   TJsonFileStream(const TJsonFileStream&) = delete;
   TJsonFileStream& operator=(const TJsonFileStream&) = delete;
@@ -526,6 +549,7 @@ class TJsonFileStream : public TJsonStream {
   int32_t Write(const void* data, int32_t count) override;
   int64_t Size() override;
   void SetSize(int64_t size) override;
+  int32_t Read(void* data, int32_t count) override;
 
  private:
   std::FILE* FFile = nullptr;
@@ -681,6 +705,9 @@ void CloseMembers(TJsonObjectIter& iter);
 // The value read from `text` by the lenient reader (not strict, text after the
 // first value ignored), or nil when the text does not read.
 IJsonObject JsonFromText(TJsonText text);
+// The same from UTF-8 bytes, decoded as they are read; bytes that are not
+// well-formed UTF-8 read as U+FFFD.
+IJsonObject JsonFromUtf8(std::string_view text);
 
 // Empty and null give nil; an unsupported type code raises
 // EJsonError("Unsuported variant data type: <code>").
