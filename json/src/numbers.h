@@ -27,6 +27,15 @@ bool TextToDouble(std::u16string_view text, double& out) noexcept;
 // even. False unless the whole text is a decimal number in range.
 bool TextToCurrency(std::u16string_view text, Currency& out) noexcept;
 
+// The reader's numbers, which never fail: the integer of an optional '-' and
+// digits (saturated beyond the 64-bit range; 0 for any other text); the
+// nearest double (0 for text that is no number, or beyond the range); the
+// currency amount in ten-thousandths of `units` with `decimals` (0 to 4)
+// digits after where the point stood (saturated).
+int64_t ReaderInteger(std::u16string_view text) noexcept;
+double ReaderDouble(std::u16string_view text) noexcept;
+int64_t ReaderCurrency(int64_t units, int decimals) noexcept;
+
 // A number in its usual form, read straight from the text: an optional '-',
 // digits, optionally a point with digits, optionally an exponent. Its value
 // is `digits` × 10^`scale` while `significant` (the digits from the first

@@ -2,6 +2,7 @@
 // the hexadecimal prefixes), the decimal syntax, exact decimal amounts in
 // ten-thousandths, and rounding half to even. The value conversions and the
 // reader both read numbers here.
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -196,7 +197,48 @@ class AsciiBuffer {
   std::unique_ptr<char[]> heap_;
 };
 
+// An optional '-' and digits, nothing else.
+bool IsIntegerText(std::u16string_view text) {
+  if (!text.empty() && text.front() == u'-') text.remove_prefix(1);
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
 }  // namespace
+
+// --- The reader's numbers: it never fails on one. The kind follows from the
+// characters seen, and text that is not a well-formed number gives 0 of that
+// kind ("1-2", "--1", "-", "1e"). Integers and currency amounts beyond the
+// signed 64-bit range saturate at the nearest bound; doubles beyond the double
+// range become 0, since no finite double stands for them.
+
+int64_t ReaderInteger(std::u16string_view text) noexcept {
+  // The usual integer at once: a minus and up to 18 digits cannot overflow.
+  const bool minus = !text.empty() && text.front() == u'-';
+  if (text.size() - minus - 1 < 18) {
+    int64_t magnitude = 0;
+    size_t i = minus;
+    for (; i < text.size() && IsDigit(text[i]); ++i) magnitude = magnitude * 10 + (text[i] - u'0');
+    if (i == text.size()) return minus ? -magnitude : magnitude;
+  }
+  int64_t value = 0;
+  if (TextToInt64(text, value)) return value;
+  if (!IsIntegerText(text)) return 0;
+  return text.front() == u'-' ? std::numeric_limits<int64_t>::min()
+                              : std::numeric_limits<int64_t>::max();
+}
+
+double ReaderDouble(std::u16string_view text) noexcept {
+  double value = 0;
+  if (!TextToDouble(text, value) || !std::isfinite(value)) return 0;
+  return value;
+}
+
+int64_t ReaderCurrency(int64_t units, int decimals) noexcept {
+  static constexpr int64_t kScale[] = {10000, 1000, 100, 10, 1};
+  int64_t scaled;
+  if (!__builtin_mul_overflow(units, kScale[decimals], &scaled)) return scaled;
+  return units < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+}
 
 bool ScanPlainNumber(const char16_t* p, const char16_t* end, PlainNumber& number) noexcept {
   // The text's U+0000 stops every run where no end is given.

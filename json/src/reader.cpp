@@ -15,52 +15,6 @@
 #include "reader_machine.h"
 
 namespace json_internal::reader {
-namespace {
-
-// --- Numbers ----------------------------------------------------------------
-// The reader never fails on a number: the kind follows from the characters
-// seen, and text that is not a well-formed number gives 0 of that kind
-// ("1-2", "--1", "-", "1e"). Integers and currency amounts beyond the signed
-// 64-bit range saturate at the nearest bound; doubles beyond the double range
-// become 0, since no finite double stands for them.
-
-bool IsIntegerText(std::u16string_view text) {
-  if (!text.empty() && text.front() == u'-') text.remove_prefix(1);
-  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
-}
-
-int64_t IntegerOf(std::u16string_view text) {
-  // The usual integer at once: a minus and up to 18 digits cannot overflow.
-  const bool minus = !text.empty() && text.front() == u'-';
-  if (text.size() - minus - 1 < 18) {
-    int64_t magnitude = 0;
-    size_t i = minus;
-    for (; i < text.size() && IsDigit(text[i]); ++i) magnitude = magnitude * 10 + (text[i] - u'0');
-    if (i == text.size()) return minus ? -magnitude : magnitude;
-  }
-  int64_t value = 0;
-  if (json_internal::TextToInt64(text, value)) return value;
-  if (!IsIntegerText(text)) return 0;
-  return text.front() == u'-' ? std::numeric_limits<int64_t>::min()
-                              : std::numeric_limits<int64_t>::max();
-}
-
-double DoubleOf(std::u16string_view text) {
-  double value = 0;
-  if (!json_internal::TextToDouble(text, value) || !std::isfinite(value)) return 0;
-  return value;
-}
-
-// `units` is the amount with its point removed and `decimals` (0 to 4)
-// digits after where the point stood.
-int64_t ScaledCurrency(int64_t units, int decimals) {
-  static constexpr int64_t kScale[] = {10000, 1000, 100, 10, 1};
-  int64_t scaled;
-  if (!__builtin_mul_overflow(units, kScale[decimals], &scaled)) return scaled;
-  return units < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-}
-
-}  // namespace
 
 IJsonObject Machine::Run(bool takeResult) {
   tok_.char_offset = 0;
@@ -571,7 +525,7 @@ Step Machine::Number(char16_t c) {
     TJsonTokenerSrec& level = Level();
     if (tok_.is_double == 0 && thisKind_ == stArray && PathMode()) {
       // An integer in a path on an array addresses one of its elements.
-      const int64_t index = IntegerOf(BufferText());
+      const int64_t index = ReaderInteger(BufferText());
       TJsonArray& array = *this_->AsArray();
       const int32_t at = index >= 0 && index <= std::numeric_limits<int32_t>::max()
                              ? static_cast<int32_t>(index)
@@ -647,7 +601,7 @@ IJsonObject Machine::NumberAtOnce() {
   } else if (number.significant > 18) {
     return nullptr;  // may pass the 64-bit range: the careful way saturates
   } else if (number.point) {
-    value = NewValue(Currency{ScaledCurrency(units(), static_cast<int>(number.fractionDigits))});
+    value = NewValue(Currency{ReaderCurrency(units(), static_cast<int>(number.fractionDigits))});
   } else {
     value = NewValue(units());
   }
@@ -660,16 +614,16 @@ IJsonObject Machine::NumberAtOnce() {
 // while it was read: integer, currency (at most four decimals) or double.
 IJsonObject Machine::NumberValue() {
   const std::u16string_view text = BufferText();
-  if (tok_.is_double == 0) return NewValue(IntegerOf(text));
+  if (tok_.is_double == 0) return NewValue(ReaderInteger(text));
   const int decimals = tok_.floatcount;
-  if (decimals < 0) return NewValue(DoubleOf(text));
+  if (decimals < 0) return NewValue(ReaderDouble(text));
   // Drop the point in place; only `decimals` digits after it take part.
   const size_t point = std::min(text.find(u'.'), text.size());
   char16_t* digits = pb_.FBuf;
   const size_t tail = std::min<size_t>(decimals, text.size() - std::min(text.size(), point + 1));
   std::memmove(digits + point, digits + point + 1, tail * sizeof(char16_t));
-  const int64_t units = IntegerOf(std::u16string_view(digits, point + tail));
-  return NewValue(Currency{ScaledCurrency(units, decimals)});
+  const int64_t units = ReaderInteger(std::u16string_view(digits, point + tail));
+  return NewValue(Currency{ReaderCurrency(units, decimals)});
 }
 
 }  // namespace json_internal::reader
