@@ -52,9 +52,10 @@ struct PlainNumber {
 };
 
 // Reads such a number from `p` on, up to `end` (nullptr: the text ends at a
-// U+0000). False when the text there does not begin with one; what follows
-// the number is not looked at.
-bool ScanPlainNumber(const char16_t* p, const char16_t* end, PlainNumber& number) noexcept;
+// U+0000); units before `readEnd` may be read in blocks. False when the text
+// there does not begin with one; what follows the number is not looked at.
+bool ScanPlainNumber(const char16_t* p, const char16_t* end, const char16_t* readEnd,
+                     PlainNumber& number) noexcept;
 
 // The nearest double to a scanned number of at most 19 significant digits;
 // false when that takes the slow exact way (TextToDouble takes it).

@@ -9,6 +9,9 @@
 #include <limits>
 #include <memory>
 #include <string>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "numbers.h"
 #include "powers_of_five.h"
@@ -29,6 +32,23 @@ int HexDigit(char16_t c) {
   if (c >= u'A' && c <= u'F') return c - u'A' + 10;
   return -1;
 }
+
+#ifdef __SSE2__
+// The value of the eight units at `p` when all are digits, else -1: pairs
+// of digits, then pairs of pairs, by multiply-adds.
+int64_t EightDigits(const char16_t* p) {
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i digits = _mm_sub_epi16(units, _mm_set1_epi16(u'0'));
+  const __m128i above = _mm_subs_epu16(digits, _mm_set1_epi16(9));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) return -1;
+  const __m128i pairs = _mm_madd_epi16(digits, _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1));
+  const __m128i packed = _mm_packs_epi32(pairs, pairs);
+  const __m128i fours = _mm_madd_epi16(packed, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+  const auto high = static_cast<uint32_t>(_mm_cvtsi128_si32(fours));
+  const auto low = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(fours, 4)));
+  return int64_t{high} * 10000 + low;
+}
+#endif
 
 size_t SkipSpaces(std::u16string_view text) {
   size_t i = 0;
@@ -181,7 +201,8 @@ bool DecimalToDouble(uint64_t w, int64_t q, bool negative, double& out) {
 // any other text, which the full scan reads.
 bool PlainDecimalToDouble(std::u16string_view text, double& out) {
   PlainNumber number;
-  return ScanPlainNumber(text.data(), text.data() + text.size(), number) &&
+  const char16_t* const end = text.data() + text.size();
+  return ScanPlainNumber(text.data(), end, end, number) &&
          number.end == text.data() + text.size() && PlainNumberToDouble(number, out);
 }
 
@@ -240,16 +261,25 @@ int64_t ReaderCurrency(int64_t units, int decimals) noexcept {
   return units < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
 }
 
-bool ScanPlainNumber(const char16_t* p, const char16_t* end, PlainNumber& number) noexcept {
+bool ScanPlainNumber(const char16_t* p, const char16_t* end, const char16_t* readEnd,
+                     PlainNumber& number) noexcept {
   // The text's U+0000 stops every run where no end is given.
   const auto digitAt = [end](const char16_t* q) { return q != end && IsDigit(*q); };
+  const auto digitRun = [&](const char16_t* q, uint64_t& w) {
+#ifdef __SSE2__
+    for (int64_t eight; readEnd - q >= 8 && (eight = EightDigits(q)) >= 0; q += 8)
+      w = w * 100'000'000 + static_cast<uint64_t>(eight);
+#endif
+    for (; digitAt(q); ++q) w = w * 10 + (*q - u'0');
+    return q;
+  };
   number.negative = p != end && *p == u'-';
   p += number.negative;
   const char16_t* const whole = p;
   while (p != end && *p == u'0') ++p;
   uint64_t w = 0;
   const char16_t* significant = p;
-  for (; digitAt(p); ++p) w = w * 10 + (*p - u'0');
+  p = digitRun(p, w);
   if (p == whole) return false;
   int64_t count = p - significant;
   int64_t scale = 0;
@@ -259,7 +289,7 @@ bool ScanPlainNumber(const char16_t* p, const char16_t* end, PlainNumber& number
     if (count == 0)
       while (p != end && *p == u'0') ++p;
     significant = p;
-    for (; digitAt(p); ++p) w = w * 10 + (*p - u'0');
+    p = digitRun(p, w);
     if (!digitAt(fraction)) return false;
     count += p - significant;
     number.fractionDigits = p - fraction;

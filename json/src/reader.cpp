@@ -615,7 +615,7 @@ void Machine::TakeNumberRun(char16_t c) {
 // left on its last character. Otherwise nil, and nothing consumed.
 IJsonObject Machine::NumberAtOnce() {
   PlainNumber number;
-  if (!ScanPlainNumber(p_, limit_, number) || number.end == limit_ || IsNumberChar(*number.end))
+  if (!ScanPlainNumber(p_, limit_, readEnd_, number) || number.end == limit_ || IsNumberChar(*number.end))
     return nullptr;
   IJsonObject value;
   const auto units = [&] {
