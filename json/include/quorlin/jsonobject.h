@@ -37,6 +37,9 @@ class TJsonEnumerator;
 struct TJsonVariant;
 namespace json_internal {
 struct HeldValue;
+class BufferOutput;
+template <class Output>
+class ValueWriter;
 }
 
 // ---------------------------------------------------------------------------
@@ -129,8 +132,10 @@ class TJsonObject final : public json_internal::PoolAllocated {
   double AsDouble() const;
   Currency AsCurrency() const;
   TJsonString AsString() const;
-  TJsonTableString* AsObject() const noexcept;
-  TJsonArray* AsArray() const noexcept;
+  TJsonTableString* AsObject() const noexcept {
+    return FDataType == stObject ? FO.c_object : nullptr;
+  }
+  TJsonArray* AsArray() const noexcept { return FDataType == stArray ? FO.c_array : nullptr; }
   TJsonMethod AsMethod() const noexcept;
 
   // Empties the value (or, for containers, its members); `all` clears member
@@ -229,8 +234,9 @@ class TJsonObject final : public json_internal::PoolAllocated {
   json_internal::ValuePayload FO{};
   TJsonString FOString;
 
-  // The writer's walk over a tree reads the payload directly.
-  friend class TJsonValueWriter;
+  // The writer reads the payload directly.
+  template <class Output>
+  friend class json_internal::ValueWriter;
   // The reader makes its values with their first count set, not added.
   friend struct json_internal::HeldValue;
 };
@@ -493,7 +499,7 @@ class TJsonWriterString : public TJsonWriter {
   int32_t FSize;
 
  private:
-  friend class TJsonValueWriter;
+  friend class json_internal::BufferOutput;
   // Makes room for `count` more characters and the NUL; returns FBuf + FBPos.
   char16_t* Reserve(int32_t count);
 
