@@ -22,6 +22,7 @@
 
 #include "jsontypes.h"
 #include "detail/arrayelement.h"
+#include "detail/inlinetext.h"
 #include "detail/levelstack.h"
 #include "detail/payload.h"
 #include "detail/pool.h"
@@ -102,8 +103,8 @@ class TJsonObject final : public json_internal::PoolAllocated {
   explicit TJsonObject(I i) : TJsonObject(static_cast<int64_t>(i)) {}
   explicit TJsonObject(double d);
   explicit TJsonObject(Currency c);
-  explicit TJsonObject(TJsonString s);
-  explicit TJsonObject(const char16_t* s) : TJsonObject(TJsonString(s ? s : u"")) {}
+  explicit TJsonObject(std::u16string_view s);
+  explicit TJsonObject(const char16_t* s) : TJsonObject(std::u16string_view(s ? s : u"")) {}
   explicit TJsonObject(TJsonMethod m);
 
   TJsonObject(const TJsonObject&) = delete;
@@ -232,7 +233,8 @@ class TJsonObject final : public json_internal::PoolAllocated {
   TJsonType FDataType;
   void* FDataPtr = nullptr;
   json_internal::ValuePayload FO{};
-  TJsonString FOString;
+  // Up to 18 units inside the value's 64-byte block.
+  json_internal::InlineText<18> FOString;
 
   // The writer reads the payload directly.
   template <class Output>
@@ -268,10 +270,10 @@ class TJsonEnumerator {
 class TJsonAvlEntry : public json_internal::PoolAllocated {
  public:
   // Stores `Obj` without counting it; the table counts it when it keeps it.
-  TJsonAvlEntry(TJsonString AName, TJsonObject* Obj);
+  TJsonAvlEntry(std::u16string_view AName, TJsonObject* Obj);
   static uint32_t Hash(std::u16string_view k) noexcept;
 
-  const TJsonString& Name() const noexcept { return FName; }
+  std::u16string_view Name() const noexcept { return FName; }
   TJsonObject* Ptr() const noexcept { return FPtr; }
   IJsonObject Value() const noexcept { return IJsonObject(FPtr); }
   void SetValue(const IJsonObject& value) noexcept;
@@ -280,7 +282,8 @@ class TJsonAvlEntry : public json_internal::PoolAllocated {
   TJsonAvlEntry* FLt = nullptr;
   int32_t FBf = 0;
   uint32_t FHash;
-  TJsonString FName;
+  // Up to 14 units inside the entry's 64-byte block.
+  json_internal::InlineText<14> FName;
   TJsonObject* FPtr;
 };
 
