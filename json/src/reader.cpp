@@ -394,20 +394,15 @@ IJsonObject Machine::ScalarAtOnce(char16_t c) {
   return nullptr;
 }
 
-// The value at `q`, the first character after whitespace, read at once and
-// added to the container through `add` (`q` counted and consumed with it);
-// false, with nothing consumed, when it is no string, literal or number
-// within reach.
-bool Machine::TakeScalar(const char16_t* q, TJsonTokenerState add) {
-  if (q == limit_) return false;
+// The string, literal or number at `q`, the first character after
+// whitespace, read at once (`q` counted and consumed with it); nil, with
+// nothing consumed, for any other value or the end of reach.
+IJsonObject Machine::TakeValue(const char16_t* q) {
+  if (q == limit_) return nullptr;
   Take(q);
   IJsonObject value = ScalarAtOnce(*q);
-  if (!value) {
-    --tok_.col;
-    return false;
-  }
-  AddToContainer(add, std::move(value));
-  return true;
+  if (!value) --tok_.col;
+  return value;
 }
 
 // After an element read at once: the separators and elements that follow,
@@ -423,7 +418,9 @@ Step Machine::ElementsAtOnce() {
     if (q == limit_ || *q != u',') return StopBefore(q, tsArraySep);
     Take(q);
     q = PassWhitespace(p_ + 1);
-    if (!TakeScalar(q, tsArrayAdd)) return StopBefore(q, tsArray);
+    IJsonObject value = TakeValue(q);
+    if (!value) return StopBefore(q, tsArray);
+    Level().current->AsArray()->Add(std::move(value));
   }
 }
 
@@ -440,12 +437,20 @@ Step Machine::MembersAtOnce(char16_t quote) {
       level.state = tsObjectField;
       return Step::kConsume;
     }
-    level.field_name.assign(*name);
+    // The name waits in the text itself while it stays in this run.
     const char16_t* q = PassWhitespace(p_ + 1);
-    if (q == limit_ || *q != u':') return StopBefore(q, tsObjectFieldEnd);
+    if (q == limit_ || *q != u':') {
+      level.field_name.assign(*name);
+      return StopBefore(q, tsObjectFieldEnd);
+    }
     Take(q);
     q = PassWhitespace(p_ + 1);
-    if (!TakeScalar(q, tsObjectValueAdd)) return StopBefore(q, tsObjectValue);
+    IJsonObject value = TakeValue(q);
+    if (!value) {
+      level.field_name.assign(*name);
+      return StopBefore(q, tsObjectValue);
+    }
+    level.current->AsObject()->PutO(*name, std::move(value));
     q = PassWhitespace(p_ + 1);
     if (q != limit_ && *q == u'}') {
       Take(q);

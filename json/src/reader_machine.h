@@ -166,7 +166,7 @@ class Machine {
   Step PathStep(char16_t c);
   Step ContainerValue(char16_t c, TJsonTokenerState add);
   IJsonObject ScalarAtOnce(char16_t c);
-  bool TakeScalar(const char16_t* q, TJsonTokenerState add);
+  IJsonObject TakeValue(const char16_t* q);
   Step ElementsAtOnce();
   Step MembersAtOnce(char16_t quote);
   void AddToContainer(TJsonTokenerState add, IJsonObject value);
