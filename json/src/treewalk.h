@@ -74,8 +74,8 @@ class TreeWalk {
   bool Run(const TJsonObject& root, Visitor& visitor) {
     if (root.Processing()) return false;
     Open(root, visitor);
-    while (!path_.empty()) {
-      WalkFrame& frame = path_.back();
+    while (depth_ > 0) {
+      WalkFrame& frame = path_[depth_ - 1];
       switch (frame.skipChildren ? WalkStep::kNext : Advance(frame, visitor)) {
         case WalkStep::kStop:
           Unwind();
@@ -93,7 +93,7 @@ class TreeWalk {
   }
 
   // Containers on the path, the root counted: 1 while at the root's children.
-  std::size_t Depth() const noexcept { return path_.size(); }
+  std::size_t Depth() const noexcept { return depth_; }
 
  private:
 
@@ -101,9 +101,10 @@ class TreeWalk {
   // it skips them, lists an object's members (Enter may change the table).
   template <class Visitor>
   void Open(const TJsonObject& container, Visitor& visitor) {
-    path_.push_back(WalkFrame{&container});
+    if (depth_ == path_.size()) path_.emplace_back();
+    WalkFrame& frame = path_[depth_++];
+    frame = WalkFrame{&container};
     container.SetProcessing(true);
-    WalkFrame& frame = path_.back();
     frame.spineBase = spine_.size();
     frame.skipChildren = !visitor.Enter(frame);
     const TJsonTableString* table = container.AsObject();
@@ -114,13 +115,13 @@ class TreeWalk {
   }
 
   void Pop() noexcept {
-    path_.back().container->SetProcessing(false);
-    spine_.resize(path_.back().spineBase);
-    path_.pop_back();
+    WalkFrame& frame = path_[--depth_];
+    frame.container->SetProcessing(false);
+    spine_.resize(frame.spineBase);
   }
 
   void Unwind() noexcept {
-    while (!path_.empty()) Pop();
+    while (depth_ > 0) Pop();
   }
 
   // Takes the frame through its children until the visitor asks to enter one
@@ -197,7 +198,8 @@ class TreeWalk {
     }
   }
 
-  std::vector<WalkFrame> path_;
+  std::vector<WalkFrame> path_;  // the first depth_ are the path; the rest kept for reuse
+  std::size_t depth_ = 0;
   std::vector<SpineEntry> spine_;  // entries of the objects on the path still to come
 };
 

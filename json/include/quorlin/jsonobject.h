@@ -21,7 +21,6 @@
 #include <utility>
 
 #include "jsontypes.h"
-#include "detail/arrayelement.h"
 #include "detail/inlinetext.h"
 #include "detail/levelstack.h"
 #include "detail/payload.h"
@@ -721,6 +720,9 @@ IJsonObject JsonFromUtf8(std::string_view text);
 // Empty and null give nil; an unsupported type code raises
 // EJsonError("Unsuported variant data type: <code>").
 IJsonObject JsonFromVariant(const TJsonVariant& v);
+
+// How each argument becomes an element; it needs the complete handle type.
+#include "detail/arrayelement.h"
 
 // A new array holding one element per argument, in order.
 template <class... Args>

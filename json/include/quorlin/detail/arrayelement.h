@@ -1,16 +1,12 @@
-// Implementation detail of jsonobject.h: how JsonArrayOf turns each argument
-// into an element, chosen at compile time by the argument's type.
+// Implementation detail of jsonobject.h, included by it once IJsonObject and
+// TJsonVariant are complete: how JsonArrayOf turns each argument into an
+// element, chosen at compile time by the argument's type.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include "../jsontypes.h"
-
-class IJsonObject;
-struct TJsonVariant;
 
 namespace json_internal {
 
@@ -28,11 +24,10 @@ IJsonObject ArrayElement(const void* p);
 IJsonObject ArrayElement(const IJsonObject& v);
 IJsonObject ArrayElement(const TJsonVariant& v);
 
-// Routes an argument to its ArrayElement (an IJsonObject; `auto` since the
-// handle is not yet complete here); an argument of any other type does not
-// compile.
+// Routes an argument to its ArrayElement; an argument of any other type does
+// not compile.
 template <class T>
-auto ArrayElementOf(T&& arg) {
+IJsonObject ArrayElementOf(T&& arg) {
   using U = std::remove_cvref_t<T>;
   if constexpr (std::is_same_v<U, bool> || std::is_same_v<U, char> ||
                 std::is_same_v<U, char16_t> || std::is_same_v<U, Currency> ||
