@@ -72,7 +72,7 @@ void TJsonObject::Merge(const IJsonObject& obj, bool reference) {
       case stDouble: to.FO.c_double = from.AsDouble(); break;
       case stCurrency: to.FO.c_currency = from.AsCurrency(); break;
       case stInt: to.FO.c_int = from.AsInteger(); break;
-      case stString: to.FOString = from.AsString(); break;
+      case stString: to.FOString.assign(from.AsString()); break;
       case stMethod: to.FO.c_method = from.AsMethod(); break;
       default: break;
     }

@@ -249,12 +249,12 @@ class Validator {
       if (!IsObject(mapping)) return false;
       if (first && seen.empty()) {
         TJsonAvlIterator earlier(*first->AsObject());
-        while (earlier.MoveNext()) seen.insert(earlier.Current()->Name());
+        while (earlier.MoveNext()) seen.emplace(earlier.Current()->Name());
       }
       TJsonAvlIterator members(*mapping->AsObject());
       while (members.MoveNext()) {
         const TJsonAvlEntry* entry = members.Current();
-        if (!first || seen.insert(entry->Name()).second) visit(entry->Name(), entry->Ptr());
+        if (!first || seen.emplace(entry->Name()).second) visit(entry->Name(), entry->Ptr());
       }
       if (!first) first = mapping;
       return false;
@@ -364,7 +364,7 @@ class Validator {
     const Path& path = level.path;
     bool valid = level.valid;
     if (level.type == rtMap) {
-      ForEachMappedMember(rule, path, [&](const TJsonString& name, const TJsonObject*) {
+      ForEachMappedMember(rule, path, [&](std::u16string_view name, const TJsonObject*) {
         if (v.AsObject()->Exists(name)) return;
         Report(veFieldNotFound, path.Member(name));
         valid = false;
@@ -374,7 +374,7 @@ class Validator {
       const TJsonObject& sequence = *level.sequence;
       if (LookupFlag(sequence, u"unique", path)) valid = CheckUnique(elements, path, u"") && valid;
       if (TypeOf(sequence, path) == rtMap) {
-        ForEachMappedMember(sequence, path, [&](const TJsonString& name, const TJsonObject* memberRule) {
+        ForEachMappedMember(sequence, path, [&](std::u16string_view name, const TJsonObject* memberRule) {
           if (IsObject(memberRule) && LookupFlag(*memberRule, u"unique", path))
             valid = CheckUnique(elements, path, name) && valid;
         });

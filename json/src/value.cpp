@@ -68,8 +68,11 @@ TJsonObject::TJsonObject(Currency c) : TJsonObject(stCurrency, Building{}) {
   AfterConstruction();
 }
 
-TJsonObject::TJsonObject(TJsonString s) : TJsonObject(stString, Building{}) {
-  FOString = std::move(s);
+// A value is one block of the pool's larger size, its short string inside.
+static_assert(sizeof(TJsonObject) <= 64);
+
+TJsonObject::TJsonObject(std::u16string_view s) : TJsonObject(stString, Building{}) {
+  FOString.assign(s);
   AfterConstruction();
 }
 

@@ -54,16 +54,27 @@ int32_t TJsonMemoryStream::Write(const void* data, int32_t count) {
   return count;
 }
 
-TJsonFileStream::TJsonFileStream(const TJsonString& FileName) {
+int32_t TJsonStream::Read(void*, int32_t) { return -1; }
+
+int32_t TJsonMemoryStream::Read(void* data, int32_t count) {
+  const size_t left = FBytes.size() - std::min(FReadPos, FBytes.size());
+  const size_t n = std::min(static_cast<size_t>(std::max(count, 0)), left);
+  std::memcpy(data, FBytes.data() + FReadPos, n);
+  FReadPos += n;
+  return static_cast<int32_t>(n);
+}
+
+TJsonFileStream::TJsonFileStream(const TJsonString& FileName, TJsonFileMode mode) {
+  const bool reading = mode == fmOpenRead;
 #ifdef _WIN32
   if (FileName.find(u'\0') == TJsonString::npos)
-    FFile = _wfopen(reinterpret_cast<const wchar_t*>(FileName.c_str()), L"wb");
+    FFile = _wfopen(reinterpret_cast<const wchar_t*>(FileName.c_str()), reading ? L"rb" : L"wb");
 #else
   // A lone surrogate or an embedded NUL names no file that can be created
   // faithfully.
   std::string utf8;
   if (JsonUtf8FromUtf16(FileName, utf8) && utf8.find('\0') == std::string::npos)
-    FFile = std::fopen(utf8.c_str(), "wb");
+    FFile = std::fopen(utf8.c_str(), reading ? "rb" : "wb");
 #endif
 }
 
@@ -77,6 +88,12 @@ int32_t TJsonFileStream::Write(const void* data, int32_t count) {
   if (count <= 0) return 0;
   const size_t written = std::fwrite(data, 1, static_cast<size_t>(count), FFile);
   return written == static_cast<size_t>(count) ? count : -1;
+}
+
+int32_t TJsonFileStream::Read(void* data, int32_t count) {
+  if (!FFile || count < 0) return -1;
+  const size_t got = std::fread(data, 1, static_cast<size_t>(count), FFile);
+  return got == 0 && std::ferror(FFile) ? -1 : static_cast<int32_t>(got);
 }
 
 int64_t TJsonFileStream::Size() {

@@ -79,7 +79,7 @@ class ValueWriter {
     const bool comma = !first_;
     first_ = false;
     if (frame.IsObject()) {
-      const TJsonString& name = frame.entry->FName;
+      const std::u16string_view name = frame.entry->Name();
       if (indent_) {
         if (comma) Piece(u",");
         LineBreak();
@@ -280,7 +280,7 @@ TJsonString TJsonObject::AsString() const {
     case stNull:
       return {};
     case stString:
-      return FOString;
+      return TJsonString(FOString.view());
     default:
       return AsJSon(false, false, false);
   }

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "jsontypes.h"
+#include "detail/inlinetext.h"
 #include "detail/levelstack.h"
 #include "detail/payload.h"
 #include "detail/pool.h"
@@ -101,8 +102,8 @@ class TJsonObject final : public json_internal::PoolAllocated {
   explicit TJsonObject(I i) : TJsonObject(static_cast<int64_t>(i)) {}
   explicit TJsonObject(double d);
   explicit TJsonObject(Currency c);
-  explicit TJsonObject(TJsonString s);
-  explicit TJsonObject(const char16_t* s) : TJsonObject(TJsonString(s ? s : u"")) {}
+  explicit TJsonObject(std::u16string_view s);
+  explicit TJsonObject(const char16_t* s) : TJsonObject(std::u16string_view(s ? s : u"")) {}
   explicit TJsonObject(TJsonMethod m);
 
   TJsonObject(const TJsonObject&) = delete;
@@ -167,6 +168,14 @@ class TJsonObject final : public json_internal::PoolAllocated {
                              bool strict, const IJsonObject& This = nullptr,
                              TJsonFindOptions options = {},
                              const IJsonObject& put = nullptr, TJsonType dt = stNull);
+  // The value read from the bytes of a stream (from where it stands) or of a
+  // file: UTF-16LE when they start with its byte-order mark or with an ASCII
+  // unit (as SaveTo writes without escapes), UTF-8 otherwise (a byte-order
+  // mark dropped). Read in pieces of 64 KiB, never whole. Nil as for
+  // ParseString, and for a stream that cannot be read or a file that cannot
+  // be opened.
+  static IJsonObject ParseStream(TJsonStream& stream, bool strict = false);
+  static IJsonObject ParseFile(const TJsonString& fileName, bool strict = false);
 
   // Member operations by path ("a", "a.b", "a[1]", "a[]", "f(1,2)").
   IJsonObject ForcePath(TJsonText path, TJsonType dataType = stObject);
@@ -223,7 +232,8 @@ class TJsonObject final : public json_internal::PoolAllocated {
   TJsonType FDataType;
   void* FDataPtr = nullptr;
   json_internal::ValuePayload FO{};
-  TJsonString FOString;
+  // Up to 18 units inside the value's 64-byte block.
+  json_internal::InlineText<18> FOString;
 
   // The writer reads the payload directly.
   template <class Output>
@@ -259,10 +269,10 @@ class TJsonEnumerator {
 class TJsonAvlEntry : public json_internal::PoolAllocated {
  public:
   // Stores `Obj` without counting it; the table counts it when it keeps it.
-  TJsonAvlEntry(TJsonString AName, TJsonObject* Obj);
+  TJsonAvlEntry(std::u16string_view AName, TJsonObject* Obj);
   static uint32_t Hash(std::u16string_view k) noexcept;
 
-  const TJsonString& Name() const noexcept { return FName; }
+  std::u16string_view Name() const noexcept { return FName; }
   TJsonObject* Ptr() const noexcept { return FPtr; }
   IJsonObject Value() const noexcept { return IJsonObject(FPtr); }
   void SetValue(const IJsonObject& value) noexcept;
@@ -271,7 +281,8 @@ class TJsonAvlEntry : public json_internal::PoolAllocated {
   TJsonAvlEntry* FLt = nullptr;
   int32_t FBf = 0;
   uint32_t FHash;
-  TJsonString FName;
+  // Up to 14 units inside the entry's 64-byte block.
+  json_internal::InlineText<14> FName;
   TJsonObject* FPtr;
 };
 
@@ -497,7 +508,8 @@ class TJsonWriterString : public TJsonWriter {
   char16_t FInline[32];
 };
 
-// A byte stream the stream sinks write to: write, size and truncate.
+// A byte stream the stream sinks write to (write, size and truncate) and
+// ParseStream reads from.
 class TJsonStream {
  public:
   virtual ~TJsonStream() = default;
@@ -505,24 +517,38 @@ class TJsonStream {
   virtual int32_t Write(const void* data, int32_t count) = 0;
   virtual int64_t Size() = 0;
   virtual void SetSize(int64_t size) = 0;
+  // Reads up to `count` bytes from the reading position on; returns the
+  // number read, 0 at the end, negative on failure (a stream that cannot be
+  // read, as by default).
+  virtual int32_t Read(void* data, int32_t count);
 };
 
-// A byte stream in memory.
+// A byte stream in memory; writes append, reads go from the start on.
 class TJsonMemoryStream : public TJsonStream {
  public:
+  TJsonMemoryStream() = default;
+  explicit TJsonMemoryStream(std::string bytes) : FBytes(std::move(bytes)) {}
   int32_t Write(const void* data, int32_t count) override;
   int64_t Size() override { return static_cast<int64_t>(FBytes.size()); }
   void SetSize(int64_t size) override { FBytes.resize(static_cast<size_t>(size)); }
+  int32_t Read(void* data, int32_t count) override;
   const std::string& Bytes() const noexcept { return FBytes; }
 
  private:
   std::string FBytes;
+  size_t FReadPos = 0;
 };
 
-// A file created (or replaced) for writing; `IsOpen` tells whether that worked.
+// How TJsonFileStream opens its file.
+enum TJsonFileMode : uint8_t {
+  fmCreate,    // created, or emptied when it exists, for writing
+  fmOpenRead,  // an existing file, for reading
+};
+
+// A file stream; `IsOpen` tells whether opening the file worked.
 class TJsonFileStream : public TJsonStream {
  public:
-  explicit TJsonFileStream(const TJsonString& FileName);
+  explicit TJsonFileStream(const TJsonString& FileName, TJsonFileMode mode = fmCreate);
   ~TJsonFileStream() override;
   TJsonFileStream(const TJsonFileStream&) = delete;
   TJsonFileStream& operator=(const TJsonFileStream&) = delete;
@@ -531,6 +557,7 @@ class TJsonFileStream : public TJsonStream {
   int32_t Write(const void* data, int32_t count) override;
   int64_t Size() override;
   void SetSize(int64_t size) override;
+  int32_t Read(void* data, int32_t count) override;
 
  private:
   std::FILE* FFile = nullptr;
@@ -686,6 +713,9 @@ void CloseMembers(TJsonObjectIter& iter);
 // The value read from `text` by the lenient reader (not strict, text after the
 // first value ignored), or nil when the text does not read.
 IJsonObject JsonFromText(TJsonText text);
+// The same from UTF-8 bytes, decoded as they are read; bytes that are not
+// well-formed UTF-8 read as U+FFFD.
+IJsonObject JsonFromUtf8(std::string_view text);
 
 // Empty and null give nil; an unsupported type code raises
 // EJsonError("Unsuported variant data type: <code>").
