@@ -1,6 +1,7 @@
 // Reading speed of JsonFromText on the shared benchmark files, beside
-// RapidJSON (the same UTF-16 text, UTF-16 document), nlohmann/json and Qt's
-// QJsonDocument (both on the UTF-8 file). Throughput counts the UTF-8 file
+// RapidJSON (the same UTF-16 text, UTF-16 document; by default and with full
+// precision), nlohmann/json and Qt's QJsonDocument (both on the UTF-8 file);
+// and of JsonFromUtf8 beside RapidJSON's UTF-8 document on the UTF-8 file. Throughput counts the UTF-8 file
 // size; every peer benchmark also reports "ours_x", our speed divided by the
 // peer's, from the same run. Then how reading and writing scale from a 5 MB
 // to a 50 MB document, and how 100 MB of hostile text ends.
@@ -33,9 +34,21 @@ struct Input {
 
 bool ReadOurs(const Input& in) { return static_cast<bool>(JsonFromText(in.utf16)); }
 
+// RapidJSON's default reading rounds some doubles off by a unit; with the
+// full-precision flag its doubles are exact, as ours are.
+template <unsigned kFlags>
 bool ReadRapid(const Input& in) {
   rapidjson::GenericDocument<rapidjson::UTF16<char16_t>> document;
-  document.Parse(in.utf16.c_str());
+  document.Parse<kFlags>(in.utf16.c_str());
+  return !document.HasParseError();
+}
+
+bool ReadUtf8Ours(const Input& in) { return static_cast<bool>(JsonFromUtf8(in.utf8)); }
+
+template <unsigned kFlags>
+bool ReadUtf8Rapid(const Input& in) {
+  rapidjson::Document document;
+  document.Parse<kFlags>(in.utf8.c_str());
   return !document.HasParseError();
 }
 
@@ -87,6 +100,12 @@ void Hostile100MB(benchmark::State& state) {
 BENCHMARK(Hostile100MB)->ArgName("string")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool kRegistered = peer::RegisterAll<Input, bool (*)(const Input&)>(
-    "read", {{"ours", ReadOurs}, {"rapidjson", ReadRapid}, {"nlohmann", ReadNlohmann}, {"qt", ReadQt}});
+    "read", {{"ours", ReadOurs}, {"rapidjson", ReadRapid<rapidjson::kParseDefaultFlags>},
+             {"rapidjson_full", ReadRapid<rapidjson::kParseFullPrecisionFlag>},
+               {"nlohmann", ReadNlohmann}, {"qt", ReadQt}});
+const bool kRegisteredUtf8 = peer::RegisterAll<Input, bool (*)(const Input&)>(
+    "read_utf8", {{"ours", ReadUtf8Ours},
+                  {"rapidjson", ReadUtf8Rapid<rapidjson::kParseDefaultFlags>},
+                  {"rapidjson_full", ReadUtf8Rapid<rapidjson::kParseFullPrecisionFlag>}});
 
 }  // namespace

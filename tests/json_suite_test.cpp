@@ -15,50 +15,9 @@
 #include <vector>
 
 #include <quorlin/jsonobject.h>
+#include <quorlin/utf8.h>
 
 namespace {
-
-// The files are UTF-8; each byte that does not belong to a well-formed
-// sequence becomes U+FFFD, as a text editor would show it.
-std::u16string DecodeUtf8(const std::string& bytes) {
-  std::u16string out;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-      out += static_cast<char16_t>(lead);
-      ++i;
-      continue;
-    }
-    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                          : lead >= 0xE0 && lead <= 0xEF ? 3
-                          : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                         : 0;
-    char32_t code = lead & (0x7F >> length);
-    bool valid = length != 0 && i + length <= bytes.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    valid = valid && !(length == 3 && code < 0x800) &&
-            !(length == 4 && (code < 0x10000 || code > 0x10FFFF)) &&
-            !(code >= 0xD800 && code <= 0xDFFF);
-    if (!valid) {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    if (code >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(code);
-    }
-    i += length;
-  }
-  return out;
-}
 
 // Escaped output is ASCII only.
 std::string AsciiOf(const std::u16string& text) { return std::string(text.begin(), text.end()); }
@@ -81,7 +40,7 @@ TEST(JsonSuite, EveryFileReadsSafelyAndWritesStrictJson) {
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
-    const IJsonObject value = JsonFromText(DecodeUtf8(bytes));
+    const IJsonObject value = JsonFromText(JsonUtf16FromUtf8(bytes));
     if (name.starts_with("y_")) {
       EXPECT_TRUE(value) << "a valid document did not read";
     }

@@ -18,14 +18,14 @@ IJsonObject NewObject() { return IJsonObject(new TJsonObject(stObject)); }
 
 Names WalkForward(const TJsonAvlTree& tree) {
   Names names;
-  for (TJsonAvlIterator it(tree); it.MoveNext();) names.push_back(it.Current()->Name());
+  for (TJsonAvlIterator it(tree); it.MoveNext();) names.emplace_back(it.Current()->Name());
   return names;
 }
 
 Names WalkBackward(const TJsonAvlTree& tree) {
   Names names;
   TJsonAvlIterator it(tree);
-  for (it.Last(); it.Current(); it.Prior()) names.push_back(it.Current()->Name());
+  for (it.Last(); it.Current(); it.Prior()) names.emplace_back(it.Current()->Name());
   return names;
 }
 

@@ -264,7 +264,7 @@ TEST(ValidateTest, InheritChainTenThousandRulesDeep) {
   EXPECT_EQ(looped.reports.front(), (Report{veRuleMalformated, ""}));
 }
 
-TEST(ValidateTest, ValuesThatLoopOrNestTooDeep) {
+TEST(ValidateTest, ValuesThatLoopOrNestDeep) {
   const IJsonObject rules = Read(u"{name:'list',type:'seq',sequence:{inherit:'list'}}");
 
   const IJsonObject loop = Read(u"[]");
@@ -273,17 +273,19 @@ TEST(ValidateTest, ValuesThatLoopOrNestTooDeep) {
   EXPECT_FALSE(loop->Processing());
   loop->Clear(true);
 
-  // Nested 10,000 deep: followed to a fixed depth, then reported.
+  // Nested 10,000 deep: followed to the bottom, where the innermost is valid.
   std::vector<IJsonObject> levels{Read(u"[]")};
   for (int i = 1; i < 10000; ++i) {
     levels.push_back(Read(u"[]"));
     levels[i - 1]->AsArray()->Add(levels[i]);
   }
+  EXPECT_TRUE(Validate(levels.front(), rules).valid);
+  levels.back()->AsArray()->Add(int64_t{1});  // not a list
   const Outcome deep = Validate(levels.front(), rules);
   EXPECT_FALSE(deep.valid);
   ASSERT_EQ(deep.reports.size(), 1u);
-  EXPECT_EQ(deep.reports[0].first, veInvalidDataType);
-  EXPECT_EQ(deep.reports[0].second.size(), 3u * 1000);
+  EXPECT_EQ(deep.reports[0].first, veRuleMalformated);
+  EXPECT_EQ(deep.reports[0].second.size(), 3u * 10000);
 }
 
 }  // namespace

@@ -270,14 +270,12 @@ IJsonObject Nested(int depth) {
   return root;
 }
 
-TEST(JsonWriter, TreesNestedTooDeepFailInsteadOfExhaustingTheStack) {
-  EXPECT_EQ(Nested(4096)->AsJSon(false, true, false).size(), 2u * 4096);
-  // One level more, or a million, is a failed write, not a crash.
-  for (int depth : {4097, 1'000'000}) {
-    const IJsonObject deep = Nested(depth);
-    EXPECT_EQ(deep->AsJSon(false, true, false), u"") << depth;
-    EXPECT_EQ(deep->CalcSize(false, true), 0) << depth;
-  }
+TEST(JsonWriter, TreesOfAnyDepthAreWrittenWithoutRecursion) {
+  const IJsonObject deep = Nested(1'000'000);
+  const TJsonString text = deep->AsJSon(false, true, false);
+  EXPECT_EQ(text.size(), 2u * 1'000'000);
+  EXPECT_EQ(text.find_first_not_of(u'['), 1'000'000u);
+  EXPECT_EQ(deep->CalcSize(false, true), 2 * 1'000'000);
 }
 
 TEST(JsonWriter, AsJSonOfTopLevelMethodIsEmpty) {
@@ -583,7 +581,7 @@ TEST(JsonWriter, FailingSinkIsReportedWhereverItFails) {
     EXPECT_EQ(value->SaveTo(stream, true, true), 0) << "write " << n;
     EXPECT_EQ(stream.Size(), 0);
   }
-  EXPECT_LT(Value(TJsonString(u"s"))->WriteTo(*std::make_unique<FailingSink>(2, false), false,
+  EXPECT_LT(Value(TJsonString(u"s"))->WriteTo(*std::make_unique<FailingSink>(1, false), false,
                                                true, 0, false),
             0);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ansicodepage.h"
+#include "codepage_cases.h"
 #include "converter_support.h"
 #include "converter/expiry.h"
 #include "platform/localclock.h"
@@ -76,37 +77,10 @@ TEST(AnsiCodePage, LcAllThenLcCtypeThenLang) {
 }
 
 TEST(AnsiCodePage, RoundTripReplacesWhatTheCodePageLacks) {
-  const struct {
-    int codePage;
-    std::u16string_view text, expected;
-  } cases[] = {
-      {1252, u"", u""},
-      {1252, u"caf\u00e9 \u00a0\u2013", u"caf\u00e9 \u00a0\u2013"},
-      {1252, u"a\u4e2d\u6587b", u"a??b"},
-      {1252, u"a\U0001F600b", u"a?b"},  // one "?" for the whole character
-      {1252, u"\u3000", u"?"},
-      {936, u"\u4e2d\u6587\u00e9\u3000", u"\u4e2d\u6587\u00e9\u3000"},
-      {936, u"a\U0001F600b", u"a?b"},
-      {936, u"\u0e01", u"?"},           // Thai
-      {950, u"\u7e41\u9ad4", u"\u7e41\u9ad4"},
-      {932, u"\u65e5\u672c\u8a9e\u30ab\u30ca", u"\u65e5\u672c\u8a9e\u30ab\u30ca"},
-      {949, u"\ud55c\uad6d\uc5b4", u"\ud55c\uad6d\uc5b4"},
-      {874, u"\u0e01", u"\u0e01"},
-      {1251, u"\u041f\u0440\u0438\u0432\u0435\u0442\u4e2d", u"\u041f\u0440\u0438\u0432\u0435\u0442?"},
-      {1250, u"\u0142\u00f3d\u017a", u"\u0142\u00f3d\u017a"},
-      {1253, u"\u03b1\u03b2", u"\u03b1\u03b2"},
-      {1254, u"\u011f\u0131", u"\u011f\u0131"},
-      {1255, u"\u05e9\u05dc\u05d5\u05dd", u"\u05e9\u05dc\u05d5\u05dd"},
-      {1256, u"\u0633\u0644\u0627\u0645", u"\u0633\u0644\u0627\u0645"},
-      {1257, u"\u0101\u010d", u"\u0101\u010d"},
-      {1258, u"\u0111\u01b0", u"\u0111\u01b0"},
-      {kUtf8CodePage, u"\u4e2d\U0001F600\u0e01", u"\u4e2d\U0001F600\u0e01"},
-      {kUtf8CodePage, std::u16string_view(u"a\xd800" u"b", 3), u"a?b"},  // a lone surrogate
-  };
-  for (const auto& c : cases) {
+  for (const CodePageCase& c : kCodePageCases) {
     const auto codePage = OpenCodePage(c.codePage);
     const std::u16string once = codePage->Filter(c.text);
-    EXPECT_EQ(Printable(once), Printable(c.expected)) << c.codePage << " " << Printable(c.text);
+    EXPECT_EQ(Printable(once), Printable(c.icu)) << c.codePage << " " << Printable(c.text);
     EXPECT_EQ(codePage->Filter(once), once) << "a second round trip changes nothing more";
   }
 }

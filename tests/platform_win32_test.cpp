@@ -8,56 +8,24 @@
 #include <stdexcept>
 
 #include "platform/ansicodepage.h"
+#include "codepage_cases.h"
 #include "converter_support.h"
 #include "converter/expiry.h"
 #include "platform/localclock.h"
 
 namespace {
 
-struct RoundTripCase {
-  int codePage;
-  std::u16string_view text, expected;
-};
-
-void ExpectRoundTrips(std::initializer_list<RoundTripCase> cases) {
-  for (const RoundTripCase& c : cases) {
-    const auto codePage = OpenCodePage(c.codePage);
-    const std::u16string once = codePage->Filter(c.text);
-    EXPECT_EQ(Printable(once), Printable(c.expected)) << c.codePage << " " << Printable(c.text);
-    EXPECT_EQ(codePage->Filter(once), once) << "a second round trip changes nothing more";
-  }
+void ExpectRoundTrip(int number, std::u16string_view text, std::u16string_view expected) {
+  const auto codePage = OpenCodePage(number);
+  const std::u16string once = codePage->Filter(text);
+  EXPECT_EQ(Printable(once), Printable(expected)) << number << " " << Printable(text);
+  EXPECT_EQ(codePage->Filter(once), once) << "a second round trip changes nothing more";
 }
 
 }  // namespace
 
 TEST(AnsiCodePage, RoundTripReplacesWhatTheCodePageLacks) {
-  ExpectRoundTrips({
-      {1252, u"", u""},
-      {1252, u"caf\u00e9 \u00a0\u2013", u"caf\u00e9 \u00a0\u2013"},
-      {1252, u"a\u4e2d\u6587b", u"a??b"},
-      {1252, u"a\U0001F600b", u"a??b"},  // each UTF-16 half becomes "?"
-      // Best fit: look-alikes and letters without their accents.
-      {1252, u"\u03a9\u0100\u0101\u0141", u"OAaL"},
-      {936, u"\u4e2d\u6587\u00e9\u3000", u"\u4e2d\u6587\u00e9\u3000"},
-      {936, u"a\U0001F600b", u"a??b"},
-      {936, u"\u0100", u"\u0101"},
-      {936, u"\u0e01", u"?"},  // Thai
-      {950, u"\u7e41\u9ad4", u"\u7e41\u9ad4"},
-      {932, u"\u65e5\u672c\u8a9e\u30ab\u30ca", u"\u65e5\u672c\u8a9e\u30ab\u30ca"},
-      {949, u"\ud55c\uad6d\uc5b4", u"\ud55c\uad6d\uc5b4"},
-      {874, u"\u0e01", u"\u0e01"},
-      {1251, u"\u041f\u0440\u0438\u0432\u0435\u0442\u4e2d", u"\u041f\u0440\u0438\u0432\u0435\u0442?"},
-      {1250, u"\u0142\u00f3d\u017a", u"\u0142\u00f3d\u017a"},
-      {1253, u"\u03b1\u03b2", u"\u03b1\u03b2"},
-      {1254, u"\u011f\u0131", u"\u011f\u0131"},
-      {1255, u"\u05e9\u05dc\u05d5\u05dd", u"\u05e9\u05dc\u05d5\u05dd"},
-      {1256, u"\u0633\u0644\u0627\u0645", u"\u0633\u0644\u0627\u0645"},
-      {1257, u"\u0101\u010d", u"\u0101\u010d"},
-      {1258, u"\u0111\u01b0", u"\u0111\u01b0"},
-      {kUtf8CodePage, u"\u4e2d\U0001F600\u0e01", u"\u4e2d\U0001F600\u0e01"},
-      // A lone surrogate becomes the replacement character.
-      {kUtf8CodePage, std::u16string_view(u"a\xd800" u"b", 3), u"a\ufffdb"},
-  });
+  for (const CodePageCase& c : kCodePageCases) ExpectRoundTrip(c.codePage, c.text, c.windows);
 }
 
 // The system's code page is the one Windows reports, converted as CP_ACP; the
@@ -65,22 +33,11 @@ TEST(AnsiCodePage, RoundTripReplacesWhatTheCodePageLacks) {
 TEST(AnsiCodePage, SystemCodePageIsTheAnsiCodePageWithBestFit) {
   const int system = SystemAnsiCodePage();
   ASSERT_EQ(system, static_cast<int>(GetACP()));
-  const RoundTripCase cases[] = {
-      {1252, u"\u03a9", u"O"},
-      {1252, u"\u0100", u"A"},
-      {1252, u"\u4e2d", u"?"},
-      {1252, u"\U0001F600", u"??"},
-      {1252, u"caf\u00e9", u"caf\u00e9"},
-      {936, u"\u4e2d", u"\u4e2d"},
-      {936, u"\u0100", u"\u0101"},
-      {936, u"\U0001F600", u"??"},
-      {936, u"\u0e01", u"?"},
-  };
   const auto codePage = OpenCodePage(system);
   int checked = 0;
-  for (const RoundTripCase& c : cases) {
+  for (const CodePageCase& c : kCodePageCases) {
     if (c.codePage != system) continue;
-    EXPECT_EQ(Printable(codePage->Filter(c.text)), Printable(c.expected)) << Printable(c.text);
+    EXPECT_EQ(Printable(codePage->Filter(c.text)), Printable(c.windows)) << Printable(c.text);
     ++checked;
   }
   if (checked == 0) GTEST_SKIP() << "no cases for the ANSI code page " << system;

@@ -1,17 +1,18 @@
-// The remembered site in the registry: first run without the key, the value's
-// stored form, the string types read and the others refused, text up to the
-// first NUL, and a key that cannot be created. Everything happens under a test
-// key of HKEY_CURRENT_USER that is deleted before and after each test.
+// The remembered site in the registry: the site-store contract
+// (sitestore_contract.h), the value's stored form, the string types read and
+// the others refused, and a key that cannot be created. Everything happens
+// under a test key of HKEY_CURRENT_USER that is deleted before and after each
+// test.
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "converter_support.h"
 #include "platform/registrysitestore.h"
+#include "sitestore_contract.h"
 #include "converter/text.h"
 
 namespace {
@@ -23,12 +24,17 @@ struct RawValue {
   std::vector<BYTE> bytes;
 };
 
-class RegistrySiteStoreTest : public testing::Test {
- protected:
-  RegistrySiteStoreTest() { RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey); }
-  ~RegistrySiteStoreTest() override { RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey); }
+// The test key, deleted before and after.
+class RegistryPlace {
+ public:
+  static constexpr int kNonTextKinds = 5;
 
-  static bool KeyExists() {
+  RegistryPlace() { RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey); }
+  ~RegistryPlace() { RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey); }
+
+  std::unique_ptr<SiteStore> Open() const { return std::make_unique<RegistrySiteStore>(kTestKey); }
+
+  static bool Exists() {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kTestKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
     RegCloseKey(key);
@@ -39,8 +45,18 @@ class RegistrySiteStoreTest : public testing::Test {
     ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kTestKey, L"host", type, data, size), ERROR_SUCCESS);
   }
 
-  static void WriteRawText(DWORD type, std::u16string_view bytes) {
-    WriteRaw(type, bytes.data(), static_cast<DWORD>(bytes.size() * sizeof(char16_t)));
+  static void WriteRawText(std::u16string_view units, DWORD type = REG_SZ) {
+    WriteRaw(type, units.data(), static_cast<DWORD>(units.size() * sizeof(char16_t)));
+  }
+
+  static void WriteRawNonText(int kind) {
+    if (kind == 0) {
+      const DWORD number = 42;
+      WriteRaw(REG_DWORD, &number, sizeof number);
+      return;
+    }
+    const DWORD types[] = {REG_BINARY, REG_MULTI_SZ, REG_QWORD, REG_NONE};
+    WriteRawText(std::u16string_view(u"abc\0", 4), types[kind - 1]);
   }
 
   static RawValue ReadRaw() {
@@ -55,29 +71,21 @@ class RegistrySiteStoreTest : public testing::Test {
     value.bytes.resize(size);
     return value;
   }
-
-  RegistrySiteStore store_{kTestKey};
 };
 
-std::string Message(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::runtime_error& error) {
-    return error.what();
-  }
-  return "no error";
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(Registry, SiteStoreContract, RegistryPlace);
+
+class RegistrySiteStoreTest : public testing::Test {
+ protected:
+  RegistryPlace place_;
+  RegistrySiteStore store_{kTestKey};
+};
 
 }  // namespace
 
 TEST(RegistrySiteStore, DefaultKeyIsSoftwareQuorlin) {
   EXPECT_STREQ(RegistrySiteStore::kDefaultKey, L"SOFTWARE\\Quorlin");
   EXPECT_STREQ(RegistrySiteStore::kValueName, L"host");
-}
-
-TEST_F(RegistrySiteStoreTest, FirstRunFindsNothingAndCreatesNothing) {
-  EXPECT_EQ(store_.Load(), std::nullopt);
-  EXPECT_FALSE(KeyExists()) << "loading opens the key without creating it";
 }
 
 TEST_F(RegistrySiteStoreTest, KeyWithoutTheValueGivesNothing) {
@@ -88,22 +96,14 @@ TEST_F(RegistrySiteStoreTest, KeyWithoutTheValueGivesNothing) {
 TEST_F(RegistrySiteStoreTest, SavesTheTrimmedSiteAsRegSzWithItsNul) {
   // The window saves its site box's text trimmed.
   store_.Save(Trim(u" \t a b \r\n"));
-  const RawValue raw = ReadRaw();
+  const RawValue raw = place_.ReadRaw();
   EXPECT_EQ(raw.type, static_cast<DWORD>(REG_SZ));
   EXPECT_EQ(raw.bytes, (std::vector<BYTE>{'a', 0, ' ', 0, 'b', 0, 0, 0}));
   EXPECT_EQ(store_.Load(), u"a b");
 
   store_.Save(u"");
-  EXPECT_EQ(ReadRaw().bytes, (std::vector<BYTE>{0, 0}));
+  EXPECT_EQ(place_.ReadRaw().bytes, (std::vector<BYTE>{0, 0}));
   EXPECT_EQ(store_.Load(), u"");
-}
-
-TEST_F(RegistrySiteStoreTest, SavedTextComesBackUnchanged) {
-  // Unicode in the registry: characters outside the ANSI code page survive.
-  for (std::u16string_view site : {u"abc", u"\u7f51\u7ad9.\u4e2d\u56fd", u"a;b=c\\d\"e\u03a9\U0001F600"}) {
-    store_.Save(site);
-    EXPECT_EQ(RegistrySiteStore(kTestKey).Load(), std::u16string(site)) << Printable(site);
-  }
 }
 
 TEST_F(RegistrySiteStoreTest, StringValuesAreReadUpToTheirFirstNul) {
@@ -119,25 +119,12 @@ TEST_F(RegistrySiteStoreTest, StringValuesAreReadUpToTheirFirstNul) {
       {REG_EXPAND_SZ, std::u16string_view(u"a\0b\0", 4), u"a"},
   };
   for (const auto& c : cases) {
-    WriteRawText(c.type, c.bytes);
+    place_.WriteRawText(c.bytes, c.type);
     EXPECT_EQ(Printable(store_.Load().value_or(u"<nothing>")), Printable(c.expected)) << Printable(c.bytes);
   }
   // An odd number of bytes: the half character at the end is dropped.
-  WriteRaw(REG_SZ, "a\0b", 3);
+  place_.WriteRaw(REG_SZ, "a\0b", 3);
   EXPECT_EQ(store_.Load(), u"a");
-}
-
-TEST_F(RegistrySiteStoreTest, ValueOfAnotherTypeIsRefused) {
-  const DWORD number = 42;
-  WriteRaw(REG_DWORD, &number, sizeof number);
-  EXPECT_EQ(Message([&] { store_.Load(); }), "Invalid data type for 'host'");
-  for (DWORD type : {REG_BINARY, REG_MULTI_SZ, REG_QWORD, REG_NONE}) {
-    WriteRawText(type, std::u16string_view(u"abc\0", 4));
-    EXPECT_EQ(Message([&] { store_.Load(); }), "Invalid data type for 'host'") << type;
-  }
-  // Saving replaces the value with a string again.
-  store_.Save(u"abc");
-  EXPECT_EQ(store_.Load(), u"abc");
 }
 
 TEST_F(RegistrySiteStoreTest, KeyThatCannotBeCreatedLeavesTheSiteUnsaved) {
@@ -148,6 +135,6 @@ TEST_F(RegistrySiteStoreTest, KeyThatCannotBeCreatedLeavesTheSiteUnsaved) {
             ERROR_SUCCESS);
   RegCloseKey(volatileKey);
   RegistrySiteStore child(std::wstring(kTestKey) + L"\\child");
-  EXPECT_EQ(Message([&] { child.Save(u"abc"); }), "no error");
+  EXPECT_EQ(ErrorOf([&] { child.Save(u"abc"); }), "no error");
   EXPECT_EQ(child.Load(), std::nullopt);
 }

@@ -20,11 +20,6 @@ constexpr size_t kFirstBlockBytes = kFirstSlots * sizeof(TJsonObject*);
 
 }  // namespace
 
-void* TJsonArray::operator new(std::size_t size) { return json_internal::PoolAllocate(size); }
-void TJsonArray::operator delete(void* block, std::size_t size) noexcept {
-  json_internal::PoolFree(block, size);
-}
-
 TJsonArray::TJsonArray() : FSize(kInitialSize) {}
 
 TJsonArray::~TJsonArray() {

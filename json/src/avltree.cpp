@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "blockpool.h"
 #include <quorlin/jsonobject.h>
 
 namespace {
@@ -26,13 +25,11 @@ uint64_t Bit(int32_t depth) noexcept { return uint64_t{1} << depth; }
 // ---------------------------------------------------------------------------
 // Entries
 
-void* TJsonAvlEntry::operator new(std::size_t size) { return json_internal::PoolAllocate(size); }
-void TJsonAvlEntry::operator delete(void* block, std::size_t size) noexcept {
-  json_internal::PoolFree(block, size);
-}
+// An entry is one block of the pool's larger size, its short name inside.
+static_assert(sizeof(TJsonAvlEntry) <= 64);
 
-TJsonAvlEntry::TJsonAvlEntry(TJsonString AName, TJsonObject* Obj)
-    : FName(std::move(AName)), FPtr(Obj) {
+TJsonAvlEntry::TJsonAvlEntry(std::u16string_view AName, TJsonObject* Obj)
+    : FName(AName), FPtr(Obj) {
   FHash = Hash(FName);
 }
 
@@ -59,11 +56,6 @@ void TJsonAvlEntry::SetValue(const IJsonObject& value) noexcept {
 
 // ---------------------------------------------------------------------------
 // The tree
-
-void* TJsonAvlTree::operator new(std::size_t size) { return json_internal::PoolAllocate(size); }
-void TJsonAvlTree::operator delete(void* block, std::size_t size) noexcept {
-  json_internal::PoolFree(block, size);
-}
 
 TJsonAvlTree::~TJsonAvlTree() { Clear(false); }
 
@@ -274,7 +266,7 @@ void TJsonAvlTree::Pack(bool all) {
   for (TJsonAvlIterator it(*this); it.MoveNext();) {
     const TJsonAvlEntry* e = it.Current();
     if (!e->FPtr)
-      valueless.push_back(e->FName);
+      valueless.emplace_back(e->Name());
     else if (all)
       e->FPtr->Pack(true);
   }
@@ -308,7 +300,7 @@ void TJsonTableString::PutO(std::u16string_view k, const IJsonObject& value) {
 }
 
 void TJsonTableString::PutO(std::u16string_view k, IJsonObject&& value) {
-  auto* entry = new TJsonAvlEntry(TJsonString(k), value.get());
+  auto* entry = new TJsonAvlEntry(k, value.get());
   value.Detach();  // the entry holds the count now
   InsertEntry(entry);
 }
@@ -332,7 +324,7 @@ IJsonObject TJsonTableString::GetValues() const {
 
 IJsonObject TJsonTableString::GetNames() const {
   IJsonObject result(new TJsonObject(stArray));
-  for (TJsonAvlIterator it(*this); it.MoveNext();) result->AsArray()->Add(it.Current()->FName);
+  for (TJsonAvlIterator it(*this); it.MoveNext();) result->AsArray()->Add(TJsonString(it.Current()->Name()));
   return result;
 }
 

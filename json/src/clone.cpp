@@ -1,65 +1,26 @@
-// Deep copies of value trees and the overlay of one value on another. Both walk
-// containers with an explicit stack, so a deep tree costs heap, not call stack;
-// Clone marks the containers on its current path (FProcessing) to notice a
-// tree that contains itself.
-#include <optional>
+// Deep copies of value trees and the overlay of one value on another, both
+// done by the library's one tree walk (treewalk.h).
 #include <vector>
 
 #include <quorlin/jsonobject.h>
+#include "treewalk.h"
 
 namespace {
 
-bool IsContainer(const TJsonObject* value) {
-  return value && (value->IsType(stObject) || value->IsType(stArray));
+using json_internal::IsContainer;
+using json_internal::OnPath;
+using json_internal::TreeWalk;
+using json_internal::WalkFrame;
+using json_internal::WalkStep;
+
+// Stores `value` at the place of the frame's current child in `into`, which
+// has the kind of the frame's container.
+void PutAtChild(TJsonObject& into, const WalkFrame& at, const IJsonObject& value) {
+  if (at.IsObject())
+    into.AsObject()->PutO(at.entry->Name(), value);
+  else
+    into.AsArray()->PutO(at.index, value);
 }
-
-// One container on the current path of a walk, with its place among its
-// children: a member walk for objects, the next index for arrays.
-struct WalkFrame {
-  WalkFrame(const TJsonObject& source, IJsonObject other) : source(&source), other(std::move(other)) {
-    if (source.IsType(stObject)) members.emplace(*source.AsObject());
-  }
-
-  // Moves to the next child; false when there is none. A child is a member
-  // (name set) or an element (index set); `child` is nil for an empty slot.
-  bool Next() {
-    if (members) {
-      if (!members->MoveNext()) return false;
-      const TJsonAvlEntry* entry = members->Current();
-      name = &entry->Name();
-      child = entry->Ptr();
-      return true;
-    }
-    const TJsonArray& elements = *source->AsArray();
-    if (index + 1 >= elements.Length()) return false;
-    child = elements.Item(++index);
-    return true;
-  }
-
-  // Stores `value` at the current child's place in `into`, which has the
-  // source's kind.
-  void PutInto(TJsonObject& into, const IJsonObject& value) const {
-    if (members)
-      into.AsObject()->PutO(*name, value);
-    else
-      into.AsArray()->PutO(index, value);
-  }
-
-  const TJsonObject* source;
-  IJsonObject other;  // Clone: the copy being filled; Merge: the target
-  std::optional<TJsonAvlIterator> members;
-  int32_t index = -1;
-  const TJsonString* name = nullptr;
-  TJsonObject* child = nullptr;
-};
-
-// Clears the marks of the frames still on the path, on every way out.
-struct PathMarks {
-  std::vector<WalkFrame>& path;
-  ~PathMarks() {
-    for (const WalkFrame& frame : path) frame.source->SetProcessing(false);
-  }
-};
 
 }  // namespace
 
@@ -79,30 +40,25 @@ IJsonObject TJsonObject::Clone() const {
 
   IJsonObject root = copyOf(*this);
   if (!IsContainer(this)) return root;
-  if (FProcessing) return nullptr;  // already on the path of a walk: a cycle
 
-  std::vector<WalkFrame> path;
-  PathMarks marks{path};
-  path.emplace_back(*this, root);
-  FProcessing = true;
-  while (!path.empty()) {
-    WalkFrame& frame = path.back();
-    if (!frame.Next()) {
-      frame.source->SetProcessing(false);
-      path.pop_back();
-      continue;
+  // Fills the copy of each container on the walk's path; a container met
+  // again on its own path contains itself, and such a tree has no finite copy.
+  struct Copier {
+    std::vector<TJsonObject*> copies;  // the copy of each container on the path
+    decltype(copyOf)& copy;
+    bool Enter(const WalkFrame&) { return true; }
+    WalkStep Child(const WalkFrame& at) {
+      const TJsonObject* child = at.child;
+      IJsonObject made = child ? copy(*child) : nullptr;
+      PutAtChild(*copies.back(), at, made);
+      if (!IsContainer(child)) return WalkStep::kNext;
+      if (OnPath(child)) return WalkStep::kStop;
+      copies.push_back(made.get());  // kept alive by the copy it was put in
+      return WalkStep::kEnter;
     }
-    const TJsonObject* child = frame.child;
-    IJsonObject copy = child ? copyOf(*child) : nullptr;
-    frame.PutInto(*frame.other, copy);
-    if (!IsContainer(child)) continue;
-    // A container already on the path contains itself: the tree has no
-    // finite copy.
-    if (child->FProcessing) return nullptr;
-    child->FProcessing = true;
-    path.emplace_back(*child, std::move(copy));  // invalidates `frame`
-  }
-  return root;
+    void Leave(const WalkFrame&) { copies.pop_back(); }
+  } copier{{root.get()}, copyOf};
+  return TreeWalk().Run(*this, copier) ? root : nullptr;
 }
 
 void TJsonObject::Merge(const IJsonObject& obj, bool reference) {
@@ -116,7 +72,7 @@ void TJsonObject::Merge(const IJsonObject& obj, bool reference) {
       case stDouble: to.FO.c_double = from.AsDouble(); break;
       case stCurrency: to.FO.c_currency = from.AsCurrency(); break;
       case stInt: to.FO.c_int = from.AsInteger(); break;
-      case stString: to.FOString = from.AsString(); break;
+      case stString: to.FOString.assign(from.AsString()); break;
       case stMethod: to.FO.c_method = from.AsMethod(); break;
       default: break;
     }
@@ -133,32 +89,38 @@ void TJsonObject::Merge(const IJsonObject& obj, bool reference) {
   IJsonObject source = obj->Clone();
   if (!source) return;
 
-  std::vector<WalkFrame> path;
-  path.emplace_back(*source, IJsonObject(this));
-  while (!path.empty()) {
-    WalkFrame& frame = path.back();
-    if (!frame.Next()) {
-      path.pop_back();
-      continue;
+  // Walks the copy, keeping the target of each of its containers on the path.
+  struct Merger {
+    std::vector<IJsonObject> targets;
+    const TJsonObject& from;  // obj itself, for references at the top level
+    bool reference;
+    decltype(assign)& assignTo;
+    bool Enter(const WalkFrame&) { return true; }
+    WalkStep Child(const WalkFrame& at) {
+      TJsonObject* v = at.child;
+      TJsonObject& target = *targets.back();
+      IJsonObject m = at.IsObject() ? target.AsObject()->GetO(at.entry->Name())
+                                    : target.AsArray()->GetO(at.index);
+      if (m && v && m->FDataType == v->FDataType) {
+        if (IsContainer(v)) {
+          targets.push_back(std::move(m));
+          return WalkStep::kEnter;
+        }
+        assignTo(*m, *v);
+        return WalkStep::kNext;
+      }
+      // Replaced or added: at the top level with `reference`, by obj's own
+      // value (shared); otherwise by the copy.
+      IJsonObject replacement(v);
+      if (v && reference && targets.size() == 1)
+        replacement = at.IsObject() ? from.AsObject()->GetO(at.entry->Name())
+                                    : from.AsArray()->GetO(at.index);
+      PutAtChild(target, at, replacement);
+      return WalkStep::kNext;
     }
-    TJsonObject* v = frame.child;
-    TJsonObject& target = *frame.other;
-    IJsonObject m = frame.members ? target.AsObject()->GetO(*frame.name)
-                                  : target.AsArray()->GetO(frame.index);
-    if (m && v && m->FDataType == v->FDataType) {
-      if (IsContainer(v))
-        path.emplace_back(*v, std::move(m));  // invalidates `frame`
-      else
-        assign(*m, *v);
-      continue;
-    }
-    // Replaced or added: at the top level with `reference`, by obj's own value
-    // (shared); otherwise by the copy.
-    IJsonObject replacement(v);
-    if (v && reference && path.size() == 1)
-      replacement = frame.members ? obj->AsObject()->GetO(*frame.name) : obj->AsArray()->GetO(frame.index);
-    frame.PutInto(target, replacement);
-  }
+    void Leave(const WalkFrame&) { targets.pop_back(); }
+  } merger{{IJsonObject(this)}, *obj, reference, assign};
+  TreeWalk().Run(*source, merger);
 }
 
 void TJsonObject::Merge(TJsonText str) { Merge(JsonFromText(str), true); }

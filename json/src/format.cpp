@@ -1,5 +1,4 @@
-// Text templates whose placeholders are member paths, and calls of method
-// values reached by a path.
+// Text templates whose placeholders are member paths.
 #include <string_view>
 
 #include <quorlin/jsonobject.h>
@@ -19,12 +18,4 @@ TJsonString TJsonObject::Format(TJsonText str, char16_t BeginSep, char16_t EndSe
   }
   result.append(tmpl.substr(pos));
   return result;
-}
-
-IJsonObject TJsonObject::call(TJsonText path, const IJsonObject& param) {
-  return ParseString(path, false, true, IJsonObject(this), {foCallMethod}, param, stNull);
-}
-
-IJsonObject TJsonObject::call(TJsonText path, TJsonText param) {
-  return call(path, JsonFromText(param));
 }

@@ -14,6 +14,7 @@
 #endif
 
 #include "numbers.h"
+#include "powers_of_five.h"
 
 namespace json_internal {
 namespace {
@@ -228,75 +229,18 @@ void Round18Exact(double v, uint64_t& r18, int& x) noexcept {
   std::from_chars(exponentText, end, x);
 }
 
-// 10^k for k in [kMinPower, kMaxPower] as a 128-bit mantissa with its top bit
-// set and a binary exponent, 10^k ~ mantissa x 2^exp, cut (never rounded up)
-// from the exact value, so the relative error is below 2^-127.
-constexpr int kMinPower = -300, kMaxPower = 350;
-
-struct Power128 {
+// 10^k ~ mantissa x 2^exp with the mantissa's top bit set: since 10^k is
+// 5^k x 2^k, the mantissa is the 128-bit one of 5^k in powers_of_five.h
+// (within one unit of the exact value, so the relative error is below
+// 2^-127), and exp is floor(log2 10^k) - 127, from 217706 / 2^16 ~ log2(10).
+struct PowerOfTen {
   unsigned __int128 mantissa;
   int exp;
 };
 
-class PowerTable {
- public:
-  PowerTable() noexcept {
-    // 10^k exactly for k >= 0; floor(2^kScale / 10^j) for 10^-j, whose top
-    // 128 bits are exact enough since it keeps well over 128 bits.
-    constexpr int kScale = 1300;
-    Big power;
-    power.limbs[0] = 1;
-    for (int k = 0; k <= kMaxPower; ++k, power.MultiplyBy10()) Set(k, power, 0);
-    Big reciprocal;
-    reciprocal.limbs[kScale / 32] = 1u << (kScale % 32);
-    for (int j = 1; j <= -kMinPower; ++j) {
-      reciprocal.DivideBy10();
-      Set(-j, reciprocal, -kScale);
-    }
-  }
-  const Power128& operator[](int k) const noexcept { return entries_[k - kMinPower]; }
-
- private:
-  // Enough 32-bit limbs for 2^1300 and 10^350.
-  struct Big {
-    uint32_t limbs[44] = {};
-    void MultiplyBy10() noexcept {
-      uint64_t carry = 0;
-      for (uint32_t& limb : limbs) {
-        carry += uint64_t{limb} * 10;
-        limb = static_cast<uint32_t>(carry);
-        carry >>= 32;
-      }
-    }
-    void DivideBy10() noexcept {
-      uint64_t rest = 0;
-      for (int i = std::size(limbs) - 1; i >= 0; --i) {
-        rest = rest << 32 | limbs[i];
-        limbs[i] = static_cast<uint32_t>(rest / 10);
-        rest %= 10;
-      }
-    }
-    int BitLength() const noexcept {
-      for (int i = std::size(limbs) - 1; i >= 0; --i)
-        if (limbs[i]) return 32 * i + 32 - std::countl_zero(limbs[i]);
-      return 0;
-    }
-    bool Bit(int i) const noexcept { return i >= 0 && (limbs[i / 32] >> (i % 32)) & 1; }
-  };
-
-  void Set(int k, const Big& value, int scale) noexcept {
-    const int bits = value.BitLength();
-    unsigned __int128 mantissa = 0;
-    for (int i = bits - 1; i >= bits - 128; --i) mantissa = mantissa << 1 | value.Bit(i);
-    entries_[k - kMinPower] = {mantissa, bits - 128 + scale};
-  }
-
-  Power128 entries_[kMaxPower - kMinPower + 1];
-};
-
-const PowerTable& Powers() noexcept {
-  static const PowerTable table;
-  return table;
+PowerOfTen Power10(int k) noexcept {
+  const Power128& five = kPowersOfFive[k - kSmallestPowerOfFive];
+  return {static_cast<unsigned __int128>(five.high) << 64 | five.low, ((217706 * k) >> 16) - 127};
 }
 
 // The fast way: v x 10^(17 - x) in 128-bit fixed point. False, leaving the
@@ -319,7 +263,7 @@ bool Round18Fast(double v, uint64_t& r18, int& x) noexcept {
   // floor(log10 v) is x or x + 1. With w = v x 10^(16 - x) in [10^16, 10^18)
   // one product decides: below 10^17 it is x, and w is scaled by 10.
   int estimate = (e2 + 63) * 78913 >> 18;
-  const Power128& p = Powers()[16 - estimate];
+  const PowerOfTen p = Power10(16 - estimate);
   // The 192-bit product m x mantissa; its lowest 64 bits are dropped.
   const u128 low = u128{m} * static_cast<uint64_t>(p.mantissa);
   const u128 high = u128{m} * static_cast<uint64_t>(p.mantissa >> 64);

@@ -2,12 +2,16 @@
 // the hexadecimal prefixes), the decimal syntax, exact decimal amounts in
 // ten-thousandths, and rounding half to even. The value conversions and the
 // reader both read numbers here.
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "numbers.h"
 #include "powers_of_five.h"
@@ -28,6 +32,23 @@ int HexDigit(char16_t c) {
   if (c >= u'A' && c <= u'F') return c - u'A' + 10;
   return -1;
 }
+
+#ifdef __SSE2__
+// The value of the eight units at `p` when all are digits, else -1: pairs
+// of digits, then pairs of pairs, by multiply-adds.
+int64_t EightDigits(const char16_t* p) {
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i digits = _mm_sub_epi16(units, _mm_set1_epi16(u'0'));
+  const __m128i above = _mm_subs_epu16(digits, _mm_set1_epi16(9));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) return -1;
+  const __m128i pairs = _mm_madd_epi16(digits, _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1));
+  const __m128i packed = _mm_packs_epi32(pairs, pairs);
+  const __m128i fours = _mm_madd_epi16(packed, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+  const auto high = static_cast<uint32_t>(_mm_cvtsi128_si32(fours));
+  const auto low = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(fours, 4)));
+  return int64_t{high} * 10000 + low;
+}
+#endif
 
 size_t SkipSpaces(std::u16string_view text) {
   size_t i = 0;
@@ -176,43 +197,13 @@ bool DecimalToDouble(uint64_t w, int64_t q, bool negative, double& out) {
   return true;
 }
 
-// The usual number text, read in one pass: an optional '-', digits, an
-// optional point with digits, an optional exponent, and at most 19
-// significant digits. False for any other text, which the full scan reads.
+// The usual number text, read in one pass (see ScanPlainNumber); false for
+// any other text, which the full scan reads.
 bool PlainDecimalToDouble(std::u16string_view text, double& out) {
-  const char16_t* p = text.data();
-  const char16_t* const end = p + text.size();
-  const bool negative = p != end && *p == u'-';
-  p += negative;
-  const char16_t* const whole = p;
-  while (p != end && *p == u'0') ++p;
-  uint64_t w = 0;
-  const char16_t* significant = p;
-  for (; p != end && IsDigit(*p); ++p) w = w * 10 + (*p - u'0');
-  int64_t count = p - significant;
-  if (p == whole) return false;
-  int64_t scale = 0;
-  if (p != end && *p == u'.') {
-    const char16_t* const fraction = ++p;
-    if (count == 0)
-      while (p != end && *p == u'0') ++p;
-    significant = p;
-    for (; p != end && IsDigit(*p); ++p) w = w * 10 + (*p - u'0');
-    if (p == fraction) return false;
-    count += p - significant;
-    scale = fraction - p;
-  }
-  if (p != end && (*p == u'e' || *p == u'E')) {
-    ++p;
-    const bool negativeExponent = p != end && *p == u'-';
-    if (p != end && (*p == u'+' || *p == u'-')) ++p;
-    const char16_t* const digits = p;
-    int64_t exponent = 0;
-    for (; p != end && IsDigit(*p); ++p) exponent = std::min(exponent * 10 + (*p - u'0'), kExponentCap);
-    if (p == digits) return false;
-    scale += negativeExponent ? -exponent : exponent;
-  }
-  return p == end && count <= 19 && DecimalToDouble(w, scale, negative, out);
+  PlainNumber number;
+  const char16_t* const end = text.data() + text.size();
+  return ScanPlainNumber(text.data(), end, end, number) &&
+         number.end == text.data() + text.size() && PlainNumberToDouble(number, out);
 }
 
 // Room for the ASCII copy of a number text: on the stack for any usual number.
@@ -227,7 +218,105 @@ class AsciiBuffer {
   std::unique_ptr<char[]> heap_;
 };
 
+// An optional '-' and digits, nothing else.
+bool IsIntegerText(std::u16string_view text) {
+  if (!text.empty() && text.front() == u'-') text.remove_prefix(1);
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
 }  // namespace
+
+// --- The reader's numbers: it never fails on one. The kind follows from the
+// characters seen, and text that is not a well-formed number gives 0 of that
+// kind ("1-2", "--1", "-", "1e"). Integers and currency amounts beyond the
+// signed 64-bit range saturate at the nearest bound; doubles beyond the double
+// range become 0, since no finite double stands for them.
+
+int64_t ReaderInteger(std::u16string_view text) noexcept {
+  // The usual integer at once: a minus and up to 18 digits cannot overflow.
+  const bool minus = !text.empty() && text.front() == u'-';
+  if (text.size() - minus - 1 < 18) {
+    int64_t magnitude = 0;
+    size_t i = minus;
+    for (; i < text.size() && IsDigit(text[i]); ++i) magnitude = magnitude * 10 + (text[i] - u'0');
+    if (i == text.size()) return minus ? -magnitude : magnitude;
+  }
+  int64_t value = 0;
+  if (TextToInt64(text, value)) return value;
+  if (!IsIntegerText(text)) return 0;
+  return text.front() == u'-' ? std::numeric_limits<int64_t>::min()
+                              : std::numeric_limits<int64_t>::max();
+}
+
+double ReaderDouble(std::u16string_view text) noexcept {
+  double value = 0;
+  if (!TextToDouble(text, value) || !std::isfinite(value)) return 0;
+  return value;
+}
+
+int64_t ReaderCurrency(int64_t units, int decimals) noexcept {
+  static constexpr int64_t kScale[] = {10000, 1000, 100, 10, 1};
+  int64_t scaled;
+  if (!__builtin_mul_overflow(units, kScale[decimals], &scaled)) return scaled;
+  return units < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+}
+
+bool ScanPlainNumber(const char16_t* p, const char16_t* end, const char16_t* readEnd,
+                     PlainNumber& number) noexcept {
+  // The text's U+0000 stops every run where no end is given.
+  const auto digitAt = [end](const char16_t* q) { return q != end && IsDigit(*q); };
+  const auto digitRun = [&](const char16_t* q, uint64_t& w) {
+#ifdef __SSE2__
+    for (int64_t eight; readEnd - q >= 8 && (eight = EightDigits(q)) >= 0; q += 8)
+      w = w * 100'000'000 + static_cast<uint64_t>(eight);
+#endif
+    for (; digitAt(q); ++q) w = w * 10 + (*q - u'0');
+    return q;
+  };
+  number.negative = p != end && *p == u'-';
+  p += number.negative;
+  const char16_t* const whole = p;
+  while (p != end && *p == u'0') ++p;
+  uint64_t w = 0;
+  const char16_t* significant = p;
+  p = digitRun(p, w);
+  if (p == whole) return false;
+  int64_t count = p - significant;
+  int64_t scale = 0;
+  number.point = p != end && *p == u'.';
+  if (number.point) {
+    const char16_t* const fraction = ++p;
+    if (count == 0)
+      while (p != end && *p == u'0') ++p;
+    significant = p;
+    p = digitRun(p, w);
+    if (!digitAt(fraction)) return false;
+    count += p - significant;
+    number.fractionDigits = p - fraction;
+    scale = -number.fractionDigits;
+  }
+  number.exponent = p != end && (*p == u'e' || *p == u'E');
+  if (number.exponent) {
+    ++p;
+    const bool negativeExponent = p != end && *p == u'-';
+    if (p != end && (*p == u'+' || *p == u'-')) ++p;
+    const char16_t* const digits = p;
+    int64_t exponent = 0;
+    for (; digitAt(p); ++p) exponent = std::min(exponent * 10 + (*p - u'0'), kExponentCap);
+    if (p == digits) return false;
+    scale += negativeExponent ? -exponent : exponent;
+  }
+  number.end = p;
+  number.significant = count;
+  number.digits = w;
+  number.scale = scale;
+  return true;
+}
+
+bool PlainNumberToDouble(const PlainNumber& number, double& out) noexcept {
+  return number.significant <= 19 &&
+         DecimalToDouble(number.digits, number.scale, number.negative, out);
+}
 
 bool TextToInt64(std::u16string_view text, int64_t& out) noexcept {
   size_t i = SkipSpaces(text);

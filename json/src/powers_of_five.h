@@ -1,8 +1,9 @@
-// Powers of five, 5^-342 to 5^308, each as the 128 most significant bits of
+// Powers of five, 5^-342 to 5^340, each as the 128 most significant bits of
 // its binary expansion: truncated for the positive powers, one unit above the
-// truncation for the negative ones (so never below the true value). The
-// decimal-to-double conversion in numparse.cpp multiplies by them. Internal
-// to the library. Written by scripts/gen-powers-of-five.
+// truncation for the negative ones (so never below the true value). Number
+// text reads and writes doubles with them: the decimal-to-double conversion
+// in numparse.cpp and the double-to-decimal one in numformat.cpp (10^k is
+// 5^k times 2^k). Internal to the library. Written by scripts/gen-powers-of-five.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ struct Power128 {
 };
 
 inline constexpr int kSmallestPowerOfFive = -342;
-inline constexpr int kLargestPowerOfFive = 308;
+inline constexpr int kLargestPowerOfFive = 340;
 
 inline constexpr Power128 kPowersOfFive[kLargestPowerOfFive - kSmallestPowerOfFive + 1] = {
     {0xeef453d6923bd65a, 0x113faa2906a13b3f}, {0x9558b4661b6565f8, 0x4ac7ca59a424c507},
@@ -343,7 +344,23 @@ inline constexpr Power128 kPowersOfFive[kLargestPowerOfFive - kSmallestPowerOfFi
     {0x95527a5202df0ccb, 0x0f37801e0c43ebc8}, {0xbaa718e68396cffd, 0xd30560258f54e6ba},
     {0xe950df20247c83fd, 0x47c6b82ef32a2069}, {0x91d28b7416cdd27e, 0x4cdc331d57fa5441},
     {0xb6472e511c81471d, 0xe0133fe4adf8e952}, {0xe3d8f9e563a198e5, 0x58180fddd97723a6},
-    {0x8e679c2f5e44ff8f, 0x570f09eaa7ea7648},
+    {0x8e679c2f5e44ff8f, 0x570f09eaa7ea7648}, {0xb201833b35d63f73, 0x2cd2cc6551e513da},
+    {0xde81e40a034bcf4f, 0xf8077f7ea65e58d1}, {0x8b112e86420f6191, 0xfb04afaf27faf782},
+    {0xadd57a27d29339f6, 0x79c5db9af1f9b563}, {0xd94ad8b1c7380874, 0x18375281ae7822bc},
+    {0x87cec76f1c830548, 0x8f2293910d0b15b5}, {0xa9c2794ae3a3c69a, 0xb2eb3875504ddb22},
+    {0xd433179d9c8cb841, 0x5fa60692a46151eb}, {0x849feec281d7f328, 0xdbc7c41ba6bcd333},
+    {0xa5c7ea73224deff3, 0x12b9b522906c0800}, {0xcf39e50feae16bef, 0xd768226b34870a00},
+    {0x81842f29f2cce375, 0xe6a1158300d46640}, {0xa1e53af46f801c53, 0x60495ae3c1097fd0},
+    {0xca5e89b18b602368, 0x385bb19cb14bdfc4}, {0xfcf62c1dee382c42, 0x46729e03dd9ed7b5},
+    {0x9e19db92b4e31ba9, 0x6c07a2c26a8346d1}, {0xc5a05277621be293, 0xc7098b7305241885},
+    {0xf70867153aa2db38, 0xb8cbee4fc66d1ea7}, {0x9a65406d44a5c903, 0x737f74f1dc043328},
+    {0xc0fe908895cf3b44, 0x505f522e53053ff2}, {0xf13e34aabb430a15, 0x647726b9e7c68fef},
+    {0x96c6e0eab509e64d, 0x5eca783430dc19f5}, {0xbc789925624c5fe0, 0xb67d16413d132072},
+    {0xeb96bf6ebadf77d8, 0xe41c5bd18c57e88f}, {0x933e37a534cbaae7, 0x8e91b962f7b6f159},
+    {0xb80dc58e81fe95a1, 0x723627bbb5a4adb0}, {0xe61136f2227e3b09, 0xcec3b1aaa30dd91c},
+    {0x8fcac257558ee4e6, 0x213a4f0aa5e8a7b1}, {0xb3bd72ed2af29e1f, 0xa988e2cd4f62d19d},
+    {0xe0accfa875af45a7, 0x93eb1b80a33b8605}, {0x8c6c01c9498d8b88, 0xbc72f130660533c3},
+    {0xaf87023b9bf0ee6a, 0xeb8fad7c7f8680b4},
 };
 
 }  // namespace json_internal

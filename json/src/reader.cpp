@@ -2,8 +2,10 @@
 // tokenizer's stack of 32 levels. With `This` nil it reads a JSON document;
 // with `This` set the very same states evaluate a member path against it
 // (name steps, index steps, call steps), which is how every member operation
-// of a value works. The path-mode branches sit inside the states they change;
-// the name steps that tsIdentifier takes in path mode are in reader_path.cpp.
+// of a value works. Each group of states has its function (whitespace and
+// comments, values and containers, strings and names, literals, numbers);
+// path-mode branches sit inside the states they change, and the path steps
+// themselves are in reader_path.cpp.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,53 +17,6 @@
 #include "reader_machine.h"
 
 namespace json_internal::reader {
-namespace {
-
-// --- Numbers ----------------------------------------------------------------
-// The reader never fails on a number: the kind follows from the characters
-// seen, and text that is not a well-formed number gives 0 of that kind
-// ("1-2", "--1", "-", "1e"). Integers and currency amounts beyond the signed
-// 64-bit range saturate at the nearest bound; doubles beyond the double range
-// become 0, since no finite double stands for them.
-
-bool IsIntegerText(std::u16string_view text) {
-  if (!text.empty() && text.front() == u'-') text.remove_prefix(1);
-  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
-}
-
-int64_t IntegerOf(std::u16string_view text) {
-  // The usual integer at once: a minus and up to 18 digits cannot overflow.
-  const bool minus = !text.empty() && text.front() == u'-';
-  if (text.size() - minus - 1 < 18) {
-    int64_t magnitude = 0;
-    size_t i = minus;
-    for (; i < text.size() && IsDigit(text[i]); ++i) magnitude = magnitude * 10 + (text[i] - u'0');
-    if (i == text.size()) return minus ? -magnitude : magnitude;
-  }
-  int64_t value = 0;
-  if (json_internal::TextToInt64(text, value)) return value;
-  if (!IsIntegerText(text)) return 0;
-  return text.front() == u'-' ? std::numeric_limits<int64_t>::min()
-                              : std::numeric_limits<int64_t>::max();
-}
-
-double DoubleOf(std::u16string_view text) {
-  double value = 0;
-  if (!json_internal::TextToDouble(text, value) || !std::isfinite(value)) return 0;
-  return value;
-}
-
-// `digits` holds the amount with its point removed and `decimals` (0 to 4)
-// digits after where the point stood.
-int64_t CurrencyOf(std::u16string_view digits, int decimals) {
-  static constexpr int64_t kScale[] = {10000, 1000, 100, 10, 1};
-  const int64_t units = IntegerOf(digits);
-  int64_t scaled;
-  if (!__builtin_mul_overflow(units, kScale[decimals], &scaled)) return scaled;
-  return units < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-}
-
-}  // namespace
 
 IJsonObject Machine::Run(bool takeResult) {
   tok_.char_offset = 0;
@@ -103,32 +58,65 @@ IJsonObject Machine::Run(bool takeResult) {
   return takeResult ? std::move(current) : current;
 }
 
+// Hands the character to the function of the current state's group.
 inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
+  switch (Level().state) {
+    case tsEatws:
+    case tsCommentStart:
+    case tsComment:
+    case tsCommentEol:
+    case tsCommentEnd:
+      return SpaceOrComment(c);
+    case tsStart:
+      return ValueStart(c);
+    case tsFinish:
+      return Finish();
+    case tsNull:
+    case tsBoolean:
+      return Literal(c);
+    case tsString:
+    case tsObjectField:
+      return Quoted(c);
+    case tsStringEscape:
+    case tsEscapeUnicode:
+    case tsEscapeHexadecimal:
+      return Escape(c);
+    case tsObjectUnquotedField:
+      return UnquotedName(c);
+    case tsIdentifier:
+      return PathMode() ? NameStep(c) : BareWord(c);
+    case tsNumber:
+      return Number(c);
+    case tsArray:
+    case tsArrayAdd:
+    case tsArraySep:
+      return ArrayState(c);
+    case tsObjectFieldStart:
+    case tsObjectFieldEnd:
+    case tsObjectValue:
+    case tsObjectValueAdd:
+    case tsObjectSep:
+      return ObjectState(c);
+    case tsEvalProperty:
+    case tsEvalArray:
+    case tsEvalMethod:
+    case tsParamValue:
+    case tsParamPut:
+    case tsMethodValue:
+    case tsMethodPut:
+      return PathStep(c);
+  }
+  return Fail(teParseUnexpected);  // not reached: every state is handled above
+}
+
+// --- Whitespace and comments -------------------------------------------------
+
+inline __attribute__((always_inline)) Step Machine::SpaceOrComment(char16_t c) {
   TJsonTokenerSrec& level = Level();
   switch (level.state) {
     case tsEatws:
       if (IsWhitespace(c)) {
-        // Indentation comes in runs, mostly of spaces: pass over the whole
-        // run at once, the spaces in a loop of their own.
-        const char16_t* q = p_ + 1;
-        int32_t line = tok_.line, col = tok_.col;
-        for (;;) {
-          const char16_t* const spaces = q;
-          q = PassBlocks<BlockScan::kSpaces>(q, readEnd_);
-          while (q != limit_ && *q == u' ') ++q;
-          col += static_cast<int32_t>(q - spaces);
-          if (q == limit_ || !IsWhitespace(*q)) break;
-          if (*q == u'\n') {
-            ++line;
-            col = 0;
-          } else {
-            col += *q == u'\t' ? 4 : 1;
-          }
-          ++q;
-        }
-        tok_.line = line;
-        tok_.col = col;
-        p_ = q - 1;
+        p_ = PassWhitespace(p_ + 1) - 1;
         return Step::kConsume;
       }
       if (c == u'/') {
@@ -138,172 +126,130 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
       }
       level.state = level.saved_state;
       return Step::kAgain;
-
-    case tsStart:
-      switch (c) {
-        case u'"':
-        case u'\'':
-          tok_.quote_char = c;
-          ClearBuffer();
-          level.state = tsString;
-          return Step::kConsume;
-        case u'n':
-        case u'N':
-          ClearBuffer();
-          tok_.st_pos = 0;
-          level.state = tsNull;
-          return c == u'n' ? WholeLiteral(kNull) : Step::kAgain;
-        case u't':
-        case u'T':
-        case u'f':
-        case u'F':
-          ClearBuffer();
-          tok_.st_pos = 0;
-          level.state = tsBoolean;
-          return c == u't' ? WholeLiteral(kTrue) : c == u'f' ? WholeLiteral(kFalse) : Step::kAgain;
-        case u'[':
-          level.current = NewValue(stArray);
-          return SkipPast(tsArray);
-        case u'{':
-          level.current = NewValue(stObject);
-          return SkipPast(tsObjectFieldStart);
-        case u'(':
-          // Also when `This` is a method value: a call on `This` itself is
-          // not offered, so "(1)" reads as 1 in every mode.
-          return Step::kConsume;
-        default:
-          break;
-      }
-      ClearBuffer();
-      if (c == u'-' || IsDigit(c)) {
-        if (IsDigit(c) && tok_.depth == 0 && thisKind_ == stObject && PathMode()) {
-          level.current = this_;  // a name step such as "1" on an object
-          level.state = tsIdentifier;
-          return Step::kAgain;
-        }
-        tok_.is_double = 0;
-        tok_.floatcount = -1;
-        level.state = tsNumber;
-        return Step::kAgain;
-      }
-      level.state = tsIdentifier;
-      return PathMode() ? NameStep(c) : BareWord(c);
-
-    case tsFinish:
-      return Finish();
-
-    case tsNull:
-    case tsBoolean:
-      return Literal(c);
-
     case tsCommentStart:
-      if (c == u'*') {
-        level.state = tsComment;
-        return Append(c);
-      }
-      if (c == u'/') {
-        level.state = tsCommentEol;
+      if (c == u'*' || c == u'/') {
+        level.state = c == u'*' ? tsComment : tsCommentEol;
         return Append(c);
       }
       return Fail(teParseComment);
-
     case tsComment:
       if (c == u'*') level.state = tsCommentEnd;
       return Append(c);
-
     case tsCommentEol:
       if (c == u'\n') {
         level.state = tsEatws;
         return Step::kConsume;
       }
       return Append(c);
-
-    case tsCommentEnd:
+    default:  // tsCommentEnd
       if (c == u'/')
         level.state = tsEatws;
       else if (c != u'*')
         level.state = tsComment;
       return Append(c);
+  }
+}
 
-    case tsString: {
-      const char16_t quote = tok_.quote_char;
-      if (c == quote) {
-        // By length: an escaped U+0000 stays in the value.
-        level.current = NewValue(pb_.GetString());
-        return SkipPast(tsFinish);
-      }
-      if (c == u'\\') {
-        level.saved_state = tsString;
-        level.state = tsStringEscape;
-        return Step::kConsume;
-      }
-      if (c == u'\0') return Append(c);
-      const char16_t* end = ScanQuoted(quote);
-      if (const std::u16string_view whole = WholeQuoted(end, quote); !whole.empty()) {
-        level.current = NewValue(TJsonString(whole));
-        return SkipPast(tsFinish);
-      }
-      return TakeRun(end);
+// Passes over the whitespace from `q` on, counting it, and returns the first
+// character that is none (or the end of reach). Indentation comes in runs,
+// mostly of spaces, which go in a loop of their own.
+inline __attribute__((always_inline)) const char16_t* Machine::PassWhitespace(const char16_t* q) {
+  if (q == limit_ || !IsWhitespace(*q)) return q;
+  int32_t line = tok_.line, col = tok_.col;
+  for (;;) {
+    const char16_t* const spaces = q;
+    q = PassBlocks<BlockScan::kSpaces>(q, readEnd_);
+    while (q != limit_ && *q == u' ') ++q;
+    col += static_cast<int32_t>(q - spaces);
+    if (q == limit_ || !IsWhitespace(*q)) break;
+    if (*q == u'\n') {
+      ++line;
+      col = 0;
+    } else {
+      col += *q == u'\t' ? 4 : 1;
     }
+    ++q;
+  }
+  tok_.line = line;
+  tok_.col = col;
+  return q;
+}
 
-    case tsStringEscape:
-      switch (c) {
-        case u'u':
-        case u'x':
-          tok_.ucs_char = 0;
-          tok_.st_pos = 0;
-          level.state = c == u'u' ? tsEscapeUnicode : tsEscapeHexadecimal;
-          return Step::kConsume;
-        case u'b': c = u'\b'; break;
-        case u'f': c = u'\f'; break;
-        case u'n': c = u'\n'; break;
-        case u'r': c = u'\r'; break;
-        case u't': c = u'\t'; break;
-        default: break;  // any other character stands for itself
-      }
-      level.state = level.saved_state;
-      return Append(c);
+// --- Values --------------------------------------------------------------------
 
-    case tsEscapeUnicode:
-    case tsEscapeHexadecimal: {
-      const int digit = HexValue(c);
-      if (digit < 0) return Fail(teParseString);
-      const int digits = level.state == tsEscapeUnicode ? 4 : 2;
-      tok_.ucs_char = static_cast<uint16_t>(tok_.ucs_char + (digit << (4 * (digits - 1 - tok_.st_pos))));
-      if (++tok_.st_pos < digits) return Step::kConsume;
-      level.state = level.saved_state;
-      return Append(static_cast<char16_t>(tok_.ucs_char));
+inline __attribute__((always_inline)) Step Machine::ValueStart(char16_t c) {
+  TJsonTokenerSrec& level = Level();
+  switch (c) {
+    case u'"':
+    case u'\'':
+      tok_.quote_char = c;
+      ClearBuffer();
+      level.state = tsString;
+      return Step::kConsume;
+    case u'n':
+    case u'N':
+      ClearBuffer();
+      tok_.st_pos = 0;
+      level.state = tsNull;
+      return c == u'n' ? WholeLiteral(kNull) : Step::kAgain;
+    case u't':
+    case u'T':
+    case u'f':
+    case u'F':
+      ClearBuffer();
+      tok_.st_pos = 0;
+      level.state = tsBoolean;
+      return c == u't' ? WholeLiteral(kTrue) : c == u'f' ? WholeLiteral(kFalse) : Step::kAgain;
+    case u'[':
+      level.current = NewValue(stArray);
+      return SkipPast(tsArray);
+    case u'{':
+      level.current = NewValue(stObject);
+      return SkipPast(tsObjectFieldStart);
+    case u'(':
+      // Also when `This` is a method value: a call on `This` itself is
+      // not offered, so "(1)" reads as 1 in every mode.
+      return Step::kConsume;
+    default:
+      break;
+  }
+  ClearBuffer();
+  if (c == u'-' || IsDigit(c)) {
+    if (IsDigit(c) && tok_.depth == 0 && thisKind_ == stObject && PathMode()) {
+      level.current = this_;  // a name step such as "1" on an object
+      level.state = tsIdentifier;
+      return Step::kAgain;
     }
+    tok_.is_double = 0;
+    tok_.floatcount = -1;
+    level.state = tsNumber;
+    return Step::kAgain;
+  }
+  level.state = tsIdentifier;
+  return PathMode() ? NameStep(c) : BareWord(c);
+}
 
-    case tsIdentifier:
-      return PathMode() ? NameStep(c) : BareWord(c);
-
-    case tsNumber:
-      return Number(c);
-
+inline __attribute__((always_inline)) Step Machine::ArrayState(char16_t c) {
+  switch (Level().state) {
     case tsArray:
-      if (c == u']') {
-        return SkipPast(tsFinish);
-      }
+      if (c == u']') return SkipPast(tsFinish);
       return ContainerValue(c, tsArrayAdd);
-
     case tsArrayAdd:
       AddToContainer(tsArrayAdd, std::move(finished_));
       return SkipToAgain(tsArraySep, c);
-
-    case tsArraySep:
-      if (c == u']') {
-        return SkipPast(tsFinish);
-      }
-      if (c == u',') {
-        return SkipPast(tsArray);
-      }
+    default:  // tsArraySep
+      if (c == u']') return SkipPast(tsFinish);
+      if (c == u',') return SkipPast(tsArray);
       return Fail(teParseArray);
+  }
+}
 
+inline __attribute__((always_inline)) Step Machine::ObjectState(char16_t c) {
+  TJsonTokenerSrec& level = Level();
+  switch (level.state) {
     case tsObjectFieldStart:
-      if (c == u'}') {
-        return SkipPast(tsFinish);
-      }
+      if (c == u'}') return SkipPast(tsFinish);
+      if ((c == u'"' || c == u'\'') && ValuesAtOnce()) return MembersAtOnce(c);
       ClearBuffer();
       if (c == u'"' || c == u'\'') {
         tok_.quote_char = c;
@@ -313,149 +259,111 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
       if (c <= 0xFF && (IsDelimiter(c) || strict_)) return Fail(teParseObjectKeyName);
       level.state = tsObjectUnquotedField;
       return Step::kAgain;
-
-    case tsObjectField: {
-      const char16_t quote = tok_.quote_char;
-      if (c == quote) {
-        level.field_name.assign(BufferText());
-        return SkipPast(tsObjectFieldEnd);
-      }
-      if (c == u'\\') {
-        level.saved_state = tsObjectField;
-        level.state = tsStringEscape;
-        return Step::kConsume;
-      }
-      if (c == u'\0') return Append(c);
-      const char16_t* end = ScanQuoted(quote);
-      if (const std::u16string_view whole = WholeQuoted(end, quote); !whole.empty()) {
-        level.field_name.assign(whole);
-        return SkipPast(tsObjectFieldEnd);
-      }
-      return TakeRun(end);
-    }
-
-    case tsObjectUnquotedField:
-      if (c == u':' || c == u'\0') {
-        level.field_name.assign(BufferText());
-        SkipTo(tsObjectFieldEnd);
-        return Step::kAgain;
-      }
-      if (c == u'\\') {
-        level.saved_state = tsObjectUnquotedField;
-        level.state = tsStringEscape;
-        return Step::kConsume;
-      }
-      return AppendRun([](char16_t d) { return d != u':' && d != u'\\' && d != u'\0'; });
-
     case tsObjectFieldEnd:
       if (c != u':') return Fail(teParseObjectKeySep);
       return SkipPast(tsObjectValue);
-
     case tsObjectValue:
       return ContainerValue(c, tsObjectValueAdd);
-
     case tsObjectValueAdd:
       AddToContainer(tsObjectValueAdd, std::move(finished_));
       return SkipToAgain(tsObjectSep, c);
-
-    case tsObjectSep:
-      if (c == u'}') {
-        return SkipPast(tsFinish);
-      }
-      if (c == u',') {
-        return SkipPast(tsObjectFieldStart);
-      }
+    default:  // tsObjectSep
+      if (c == u'}') return SkipPast(tsFinish);
+      if (c == u',') return SkipPast(tsObjectFieldStart);
       return Fail(teParseObjectValueSep);
-
-    // --- Path mode: the compound steps '.', '[' ']' and '(' ')' ---
-
-    case tsEvalProperty:
-    case tsEvalArray: {
-      const bool property = level.state == tsEvalProperty;
-      const TJsonType kind = property ? stObject : stArray;
-      const TJsonTokenizerError error = property ? teEvalObject : teEvalArray;
-      if (!level.current && create_) {
-        level.current = NewValue(kind);
-        if (!PutIntoParent(level.current)) return Fail(error);
-      } else if (!level.current || !level.current->IsType(kind)) {
-        return Fail(error);
-      }
-      ClearBuffer();
-      level.state = property ? tsIdentifier : tsParamValue;
-      return Step::kAgain;
-    }
-
-    case tsParamValue:
-      if (c == u']') {  // "[]": no index waiting
-        level.state = tsIdentifier;
-        return Step::kConsume;
-      }
-      ++argDepth_;
-      return Push(tsParamPut);
-
-    case tsParamPut:
-      --argDepth_;
-      // An index that names nothing cannot address an element (rather than
-      // leaving no index waiting, which would mean the last element).
-      if (!finished_) return Fail(teEvalInt);
-      level.obj = std::move(finished_);
-      ClearBuffer();
-      SkipTo(tsIdentifier);
-      return c == u']' ? Step::kConsume : Fail(teEvalArray);
-
-    case tsEvalMethod:
-      if (!level.current || !level.current->AsMethod()) return Fail(teEvalMethod);
-      ClearBuffer();
-      level.obj = NewValue(stArray);
-      level.state = tsMethodValue;
-      return Step::kAgain;
-
-    case tsMethodValue:
-      if (c == u')') {
-        level.state = tsIdentifier;
-        return Step::kConsume;
-      }
-      ++argDepth_;
-      return Push(tsMethodPut);
-
-    case tsMethodPut:
-      // The argument is taken here whatever follows it, so the argument
-      // depth goes back down after every argument, not only the last one.
-      --argDepth_;
-      level.obj->AsArray()->Add(std::move(finished_));
-      if (c == u')') {
-        if (level.obj->AsArray()->Length() == 1) level.obj = level.obj->AsArray()->GetO(0);
-        ClearBuffer();
-        SkipTo(tsIdentifier);
-        return Step::kConsume;
-      }
-      if (c == u',') {
-        ClearBuffer();
-        SkipTo(tsMethodValue);
-        return Step::kConsume;
-      }
-      return Fail(teEvalMethod);
   }
-  return Fail(teParseUnexpected);  // not reached: every state is handled above
+}
+
+// --- Strings and names ---------------------------------------------------------
+
+// Inside a quoted string value (tsString) or member name (tsObjectField).
+inline __attribute__((always_inline)) Step Machine::Quoted(char16_t c) {
+  TJsonTokenerSrec& level = Level();
+  const bool name = level.state == tsObjectField;
+  const char16_t quote = tok_.quote_char;
+  if (c == quote) {
+    // A value takes the buffer by length, so an escaped U+0000 stays in it;
+    // a name ends at its first U+0000.
+    return QuotedDone(name ? BufferText() : std::u16string_view(pb_.FBuf, pb_.FBPos), name);
+  }
+  if (c == u'\\') return StartEscape();
+  if (c == u'\0') return Append(c);
+  const char16_t* end = ScanQuoted(quote);
+  if (const std::u16string_view whole = WholeQuoted(end, quote); !whole.empty())
+    return QuotedDone(whole, name);
+  return TakeRun(end);
+}
+
+// The closing quote of a string value or member name holding `text`.
+inline __attribute__((always_inline)) Step Machine::QuotedDone(std::u16string_view text, bool name) {
+  TJsonTokenerSrec& level = Level();
+  if (name) {
+    level.field_name.assign(text);
+    return SkipPast(tsObjectFieldEnd);
+  }
+  level.current = NewValue(TJsonString(text));
+  return SkipPast(tsFinish);
+}
+
+// A backslash in a string, name or bare word: the escape returns to the
+// state it interrupts.
+Step Machine::StartEscape() {
+  TJsonTokenerSrec& level = Level();
+  level.saved_state = level.state;
+  level.state = tsStringEscape;
+  return Step::kConsume;
+}
+
+inline __attribute__((always_inline)) Step Machine::Escape(char16_t c) {
+  TJsonTokenerSrec& level = Level();
+  if (level.state != tsStringEscape) {  // the hex digits of "\u" and "\x"
+    const int digit = HexValue(c);
+    if (digit < 0) return Fail(teParseString);
+    const int digits = level.state == tsEscapeUnicode ? 4 : 2;
+    tok_.ucs_char = static_cast<uint16_t>(tok_.ucs_char + (digit << (4 * (digits - 1 - tok_.st_pos))));
+    if (++tok_.st_pos < digits) return Step::kConsume;
+    level.state = level.saved_state;
+    return Append(static_cast<char16_t>(tok_.ucs_char));
+  }
+  switch (c) {
+    case u'u':
+    case u'x':
+      tok_.ucs_char = 0;
+      tok_.st_pos = 0;
+      level.state = c == u'u' ? tsEscapeUnicode : tsEscapeHexadecimal;
+      return Step::kConsume;
+    case u'b': c = u'\b'; break;
+    case u'f': c = u'\f'; break;
+    case u'n': c = u'\n'; break;
+    case u'r': c = u'\r'; break;
+    case u't': c = u'\t'; break;
+    default: break;  // any other character stands for itself
+  }
+  level.state = level.saved_state;
+  return Append(c);
+}
+
+// An unquoted member name runs up to ':' or the end marker, spaces and all.
+inline __attribute__((always_inline)) Step Machine::UnquotedName(char16_t c) {
+  if (c == u':' || c == u'\0') {
+    Level().field_name.assign(BufferText());
+    SkipTo(tsObjectFieldEnd);
+    return Step::kAgain;
+  }
+  if (c == u'\\') return StartEscape();
+  return AppendRun([](char16_t d) { return d != u':' && d != u'\\' && d != u'\0'; });
 }
 
 // The next value of the container on this level, `c` its first character;
 // `add` is the state that takes it into the container. A string, literal or
-// number that ends within reach is read at once on this level; any other
-// value gets a level of its own, whose states are the same, and comes back
-// through `add`. (Not in path mode, whose steps read their values on levels
-// of their own; and not where a level is no longer free, so that the depth
-// limit holds for every kind of value.)
+// number that ends within reach is read at once on this level (and in an
+// array, the elements after it as far as they are as plain); any other value
+// gets a level of its own, whose states are the same, and comes back through
+// `add`.
 Step Machine::ContainerValue(char16_t c, TJsonTokenerState add) {
-  if (PathMode() || tok_.depth >= TJsonTokenizer::kLevels - 1) return Push(add, true);
-  IJsonObject value;
-  if (c == u'"' || c == u'\'') {
-    if (const auto text = QuotedAtOnce(c)) value = NewValue(TJsonString(*text));
-  } else if (c == u'n' || c == u't' || c == u'f') {
-    ClearBuffer();
-    tok_.st_pos = 0;
-    value = LiteralAtOnce(c == u'n' ? kNull : c == u't' ? kTrue : kFalse);
-  } else if (c == u'-' || IsDigit(c)) {
+  if (!ValuesAtOnce()) return Push(add, true);
+  IJsonObject value = ScalarAtOnce(c);
+  if (!value && (c == u'-' || IsDigit(c))) {
     ClearBuffer();
     tok_.is_double = 0;
     tok_.floatcount = -1;
@@ -469,7 +377,92 @@ Step Machine::ContainerValue(char16_t c, TJsonTokenerState add) {
   }
   if (!value) return Push(add, true);
   AddToContainer(add, std::move(value));
-  return SkipPast(add == tsArrayAdd ? tsArraySep : tsObjectSep);
+  return add == tsArrayAdd ? ElementsAtOnce() : SkipPast(tsObjectSep);
+}
+
+// The string, literal or number that starts at the current character `c` and
+// ends within reach, read at once with the reading position left on its last
+// character; nil, and nothing consumed, for any other value.
+IJsonObject Machine::ScalarAtOnce(char16_t c) {
+  if (c == u'"' || c == u'\'') {
+    const auto text = QuotedAtOnce(c);
+    return text ? NewValue(TJsonString(*text)) : nullptr;
+  }
+  if (c == u'n' || c == u't' || c == u'f')
+    return LiteralAtOnce(c == u'n' ? kNull : c == u't' ? kTrue : kFalse);
+  if (c == u'-' || IsDigit(c)) return NumberAtOnce();
+  return nullptr;
+}
+
+// The string, literal or number at `q`, the first character after
+// whitespace, read at once (`q` counted and consumed with it); nil, with
+// nothing consumed, for any other value or the end of reach.
+IJsonObject Machine::TakeValue(const char16_t* q) {
+  if (q == limit_) return nullptr;
+  Take(q);
+  IJsonObject value = ScalarAtOnce(*q);
+  if (!value) --tok_.col;
+  return value;
+}
+
+// After an element read at once: the separators and elements that follow,
+// as long as they are plain (no comment, no value that needs a level, the
+// text in reach). Whatever stops the run is left to the state that reads it.
+Step Machine::ElementsAtOnce() {
+  for (;;) {
+    const char16_t* q = PassWhitespace(p_ + 1);
+    if (q != limit_ && *q == u']') {
+      Take(q);
+      return SkipPast(tsFinish);
+    }
+    if (q == limit_ || *q != u',') return StopBefore(q, tsArraySep);
+    Take(q);
+    q = PassWhitespace(p_ + 1);
+    IJsonObject value = TakeValue(q);
+    if (!value) return StopBefore(q, tsArray);
+    Level().current->AsArray()->Add(std::move(value));
+  }
+}
+
+// From the opening quote of a member name, the current character: members
+// read at once, name, colon, value and separator, as long as they are plain.
+// Whatever stops the run is left to the state that reads it.
+Step Machine::MembersAtOnce(char16_t quote) {
+  TJsonTokenerSrec& level = Level();
+  for (;;) {
+    const auto name = QuotedAtOnce(quote);
+    if (!name) {  // the name as tsObjectFieldStart takes it
+      ClearBuffer();
+      tok_.quote_char = quote;
+      level.state = tsObjectField;
+      return Step::kConsume;
+    }
+    // The name waits in the text itself while it stays in this run.
+    const char16_t* q = PassWhitespace(p_ + 1);
+    if (q == limit_ || *q != u':') {
+      level.field_name.assign(*name);
+      return StopBefore(q, tsObjectFieldEnd);
+    }
+    Take(q);
+    q = PassWhitespace(p_ + 1);
+    IJsonObject value = TakeValue(q);
+    if (!value) {
+      level.field_name.assign(*name);
+      return StopBefore(q, tsObjectValue);
+    }
+    level.current->AsObject()->PutO(*name, std::move(value));
+    q = PassWhitespace(p_ + 1);
+    if (q != limit_ && *q == u'}') {
+      Take(q);
+      return SkipPast(tsFinish);
+    }
+    if (q == limit_ || *q != u',') return StopBefore(q, tsObjectSep);
+    Take(q);
+    q = PassWhitespace(p_ + 1);
+    if (q == limit_ || (*q != u'"' && *q != u'\'')) return StopBefore(q, tsObjectFieldStart);
+    Take(q);
+    quote = *q;
+  }
 }
 
 void Machine::AddToContainer(TJsonTokenerState add, IJsonObject value) {
@@ -556,11 +549,7 @@ Step Machine::BareWord(char16_t c) {
     pb_.TrimRight();
     return Complete(NewValue(TJsonString(BufferText())), c);
   }
-  if (c == u'\\') {
-    Level().saved_state = tsIdentifier;
-    Level().state = tsStringEscape;
-    return Step::kConsume;
-  }
+  if (c == u'\\') return StartEscape();
   return AppendRun([&](char16_t d) { return d != u'\\' && !ends(d); });
 }
 
@@ -569,7 +558,7 @@ Step Machine::Number(char16_t c) {
     TJsonTokenerSrec& level = Level();
     if (tok_.is_double == 0 && thisKind_ == stArray && PathMode()) {
       // An integer in a path on an array addresses one of its elements.
-      const int64_t index = IntegerOf(BufferText());
+      const int64_t index = ReaderInteger(BufferText());
       TJsonArray& array = *this_->AsArray();
       const int32_t at = index >= 0 && index <= std::numeric_limits<int32_t>::max()
                              ? static_cast<int32_t>(index)
@@ -625,19 +614,49 @@ void Machine::TakeNumberRun(char16_t c) {
   pb_.Append(first, static_cast<int32_t>(last - first + 1));
 }
 
+// A number in its usual form that ends within reach and whose value needs
+// no rounding rule of its kind: its value read straight from the text, as
+// NumberValue would read it from the token buffer, with the reading position
+// left on its last character. Otherwise nil, and nothing consumed.
+IJsonObject Machine::NumberAtOnce() {
+  PlainNumber number;
+  if (!ScanPlainNumber(p_, limit_, readEnd_, number) || number.end == limit_ || IsNumberChar(*number.end))
+    return nullptr;
+  IJsonObject value;
+  const auto units = [&] {
+    const auto magnitude = static_cast<int64_t>(number.digits);
+    return number.negative ? -magnitude : magnitude;
+  };
+  if (number.exponent || (number.point && number.fractionDigits > 4)) {
+    double d;
+    if (!PlainNumberToDouble(number, d)) return nullptr;
+    value = NewValue(d);
+  } else if (number.significant > 18) {
+    return nullptr;  // may pass the 64-bit range: the careful way saturates
+  } else if (number.point) {
+    value = NewValue(Currency{ReaderCurrency(units(), static_cast<int>(number.fractionDigits))});
+  } else {
+    value = NewValue(units());
+  }
+  tok_.col += static_cast<int32_t>(number.end - p_ - 1);
+  p_ = number.end - 1;
+  return value;
+}
+
 // The value of the number text in the token buffer, by the flags gathered
 // while it was read: integer, currency (at most four decimals) or double.
 IJsonObject Machine::NumberValue() {
   const std::u16string_view text = BufferText();
-  if (tok_.is_double == 0) return NewValue(IntegerOf(text));
+  if (tok_.is_double == 0) return NewValue(ReaderInteger(text));
   const int decimals = tok_.floatcount;
-  if (decimals < 0) return NewValue(DoubleOf(text));
+  if (decimals < 0) return NewValue(ReaderDouble(text));
   // Drop the point in place; only `decimals` digits after it take part.
   const size_t point = std::min(text.find(u'.'), text.size());
   char16_t* digits = pb_.FBuf;
   const size_t tail = std::min<size_t>(decimals, text.size() - std::min(text.size(), point + 1));
   std::memmove(digits + point, digits + point + 1, tail * sizeof(char16_t));
-  return NewValue(Currency{CurrencyOf(std::u16string_view(digits, point + tail), decimals)});
+  const int64_t units = ReaderInteger(std::u16string_view(digits, point + tail));
+  return NewValue(Currency{ReaderCurrency(units, decimals)});
 }
 
 }  // namespace json_internal::reader

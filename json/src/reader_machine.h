@@ -151,7 +151,24 @@ class Machine {
 
  private:
   Step Handle(char16_t c);
+  // One function per group of states: whitespace and comments, values and
+  // containers, strings and names, literals, numbers, path steps.
+  Step SpaceOrComment(char16_t c);
+  const char16_t* PassWhitespace(const char16_t* q);
+  Step ValueStart(char16_t c);
+  Step ArrayState(char16_t c);
+  Step ObjectState(char16_t c);
+  Step Quoted(char16_t c);
+  Step QuotedDone(std::u16string_view text, bool name);
+  Step StartEscape();
+  Step Escape(char16_t c);
+  Step UnquotedName(char16_t c);
+  Step PathStep(char16_t c);
   Step ContainerValue(char16_t c, TJsonTokenerState add);
+  IJsonObject ScalarAtOnce(char16_t c);
+  IJsonObject TakeValue(const char16_t* q);
+  Step ElementsAtOnce();
+  Step MembersAtOnce(char16_t quote);
   void AddToContainer(TJsonTokenerState add, IJsonObject value);
   Step Literal(char16_t c);
   Step WholeLiteral(std::u16string_view literal);
@@ -165,6 +182,7 @@ class Machine {
   Step IndexStep(char16_t c, TJsonArray& array);
   Step MethodStep(char16_t c, TJsonMethod method);
   IJsonObject NumberValue();
+  IJsonObject NumberAtOnce();
   bool PutIntoParent(const IJsonObject& value);
 
   // --- Small actions of the state table ---
@@ -176,12 +194,24 @@ class Machine {
   // SkipTo once the current character is consumed: when the next one is in
   // reach and starts no whitespace or comment, tsEatws would only pass it on.
   // (Not consumed is the end marker, so the next character is in the text.)
-  Step SkipPast(TJsonTokenerState s) {
+  Step SkipPast(TJsonTokenerState s) { return StopBefore(p_ + 1, s); }
+  // SkipTo with everything before `q` consumed, `q` the next character.
+  Step StopBefore(const char16_t* q, TJsonTokenerState s) {
+    p_ = q - 1;
     level_->saved_state = s;
-    const char16_t* const next = p_ + 1;
-    level_->state = next != limit_ && !IsWhitespace(*next) && *next != u'/' ? s : tsEatws;
+    level_->state = q != limit_ && !IsWhitespace(*q) && *q != u'/' ? s : tsEatws;
     return Step::kConsume;
   }
+  // Consumes `q`, a character after the current one (no tab, no line feed).
+  void Take(const char16_t* q) {
+    p_ = q;
+    ++tok_.col;
+  }
+  // Strings, literals and numbers may be read at once on a container's
+  // level: not in path mode, whose steps read their values on levels of
+  // their own; and not where a level is no longer free, so that the depth
+  // limit holds for every kind of value.
+  bool ValuesAtOnce() const { return !PathMode() && tok_.depth < TJsonTokenizer::kLevels - 1; }
   // SkipTo for a state that handles the current character `c` again: when
   // `c` starts no whitespace or comment, tsEatws would only pass it on.
   Step SkipToAgain(TJsonTokenerState s, char16_t c) {

@@ -1,6 +1,7 @@
-// Path mode of the reader: the name steps that tsIdentifier takes on an
-// object, an array or a method value, and where '.' and '[' steps put the
-// containers they create. The states themselves are in reader.cpp.
+// Path mode of the reader: the compound steps ('.', '[' ']', '(' ')'), the
+// name steps that tsIdentifier takes on an object, an array or a method value,
+// and where '.' and '[' steps put the containers they create. The states
+// that read JSON text are in reader.cpp.
 #include <limits>
 
 #include "reader_machine.h"
@@ -22,6 +23,83 @@ bool Machine::PutIntoParent(const IJsonObject& value) {
     return true;
   }
   return false;
+}
+
+// --- Path mode: the compound steps '.', '[' ']' and '(' ')' ----------------
+
+Step Machine::PathStep(char16_t c) {
+  TJsonTokenerSrec& level = Level();
+  switch (level.state) {
+    case tsEvalProperty:
+    case tsEvalArray: {
+      const bool property = level.state == tsEvalProperty;
+      const TJsonType kind = property ? stObject : stArray;
+      const TJsonTokenizerError error = property ? teEvalObject : teEvalArray;
+      if (!level.current && create_) {
+        level.current = NewValue(kind);
+        if (!PutIntoParent(level.current)) return Fail(error);
+      } else if (!level.current || !level.current->IsType(kind)) {
+        return Fail(error);
+      }
+      ClearBuffer();
+      level.state = property ? tsIdentifier : tsParamValue;
+      return Step::kAgain;
+    }
+
+    case tsParamValue:
+      if (c == u']') {  // "[]": no index waiting
+        level.state = tsIdentifier;
+        return Step::kConsume;
+      }
+      ++argDepth_;
+      return Push(tsParamPut);
+
+    case tsParamPut:
+      --argDepth_;
+      // An index that names nothing cannot address an element (rather than
+      // leaving no index waiting, which would mean the last element).
+      if (!finished_) return Fail(teEvalInt);
+      level.obj = std::move(finished_);
+      ClearBuffer();
+      SkipTo(tsIdentifier);
+      return c == u']' ? Step::kConsume : Fail(teEvalArray);
+
+    case tsEvalMethod:
+      if (!level.current || !level.current->AsMethod()) return Fail(teEvalMethod);
+      ClearBuffer();
+      level.obj = NewValue(stArray);
+      level.state = tsMethodValue;
+      return Step::kAgain;
+
+    case tsMethodValue:
+      if (c == u')') {
+        level.state = tsIdentifier;
+        return Step::kConsume;
+      }
+      ++argDepth_;
+      return Push(tsMethodPut);
+
+    case tsMethodPut:
+      // The argument is taken here whatever follows it, so the argument
+      // depth goes back down after every argument, not only the last one.
+      --argDepth_;
+      level.obj->AsArray()->Add(std::move(finished_));
+      if (c == u')') {
+        if (level.obj->AsArray()->Length() == 1) level.obj = level.obj->AsArray()->GetO(0);
+        ClearBuffer();
+        SkipTo(tsIdentifier);
+        return Step::kConsume;
+      }
+      if (c == u',') {
+        ClearBuffer();
+        SkipTo(tsMethodValue);
+        return Step::kConsume;
+      }
+      return Fail(teEvalMethod);
+    default:
+      break;
+  }
+  return Fail(teParseUnexpected);  // not reached: only path states come here
 }
 
 // --- Path mode: name steps -------------------------------------------------

@@ -2,6 +2,7 @@
 // mappings, sequences, named rules and their inheritance, required and unique
 // members, enumerations, length and range bounds) and reports each violation
 // with the path of the offending value.
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <quorlin/jsonobject.h>
+#include "treewalk.h"
 
 namespace {
 
@@ -80,19 +82,6 @@ struct Path {
   }
 };
 
-// Sets a value's FProcessing mark while it is being checked, so that a tree
-// that contains itself is noticed; clears it on every way out.
-class ProcessingMark {
- public:
-  explicit ProcessingMark(const TJsonObject& value) : value_(value) { value_.SetProcessing(true); }
-  ~ProcessingMark() { value_.SetProcessing(false); }
-  ProcessingMark(const ProcessingMark&) = delete;
-  ProcessingMark& operator=(const ProcessingMark&) = delete;
-
- private:
-  const TJsonObject& value_;
-};
-
 class Validator {
  public:
   Validator(TJsonOnValidateError callback, void* sender) : callback_(callback), sender_(sender) {}
@@ -113,15 +102,61 @@ class Validator {
       return false;
     }
     Register(*rules);
-    const bool valid = Check(&value, *rules, Path(), 0);
+    Verdict verdict = Begin(&value, *rules, Path());
+    if (verdict == Verdict::kFollow) {
+      json_internal::TreeWalk().Run(value, *this);
+      verdict = followed_;
+    }
     // Also false when only a malformed rule member was reported.
-    return valid && !reported_;
+    return verdict == Verdict::kValid && !reported_;
+  }
+
+  // The tree walk's visitor, over the containers that Begin asked to follow.
+  bool Enter(const json_internal::WalkFrame&) { return true; }
+
+  json_internal::WalkStep Child(const json_internal::WalkFrame& at) {
+    Level& level = levels_.back();
+    const TJsonObject* rule = level.sequence;
+    Path path = level.path.Element(at.index);
+    if (level.type == rtMap) {
+      path = level.path.Member(at.entry->Name());
+      rule = MemberRule(*level.rule, at.entry->Name(), level.path);
+      if (!IsObject(rule)) {
+        Report(veUnexpectedField, path);
+        level.valid = false;
+        return json_internal::WalkStep::kNext;
+      }
+    }
+    const Verdict verdict = Begin(at.child, *rule, path);  // may add a level
+    if (verdict == Verdict::kFollow) return json_internal::WalkStep::kEnter;
+    level.valid = verdict == Verdict::kValid && level.valid;
+    return json_internal::WalkStep::kNext;
+  }
+
+  void Leave(const json_internal::WalkFrame&) {
+    const Verdict verdict = Finish(levels_.back()) ? Verdict::kValid : Verdict::kInvalid;
+    levels_.pop_back();
+    if (levels_.empty())
+      followed_ = verdict;
+    else
+      levels_.back().valid = verdict == Verdict::kValid && levels_.back().valid;
   }
 
  private:
-  // Containers nested deeper than this are not followed: far beyond what the
-  // reader accepts, and it keeps the recursion within the call stack.
-  static constexpr int kMaxNesting = 1000;
+  // What Begin found: valid or not, or a map or sequence whose members are to
+  // be followed by the walk (a level was added for it).
+  enum class Verdict { kValid, kInvalid, kFollow };
+
+  // A map or sequence being followed: its rule (for a sequence also the
+  // element rule), where it is, and whether all is well so far.
+  struct Level {
+    const TJsonObject* value;
+    const TJsonObject* rule;
+    const TJsonObject* sequence;
+    Path path;
+    RuleType type;
+    bool valid = true;
+  };
 
   enum Bound { kMin, kMax, kMinEx, kMaxEx };
 
@@ -214,12 +249,12 @@ class Validator {
       if (!IsObject(mapping)) return false;
       if (first && seen.empty()) {
         TJsonAvlIterator earlier(*first->AsObject());
-        while (earlier.MoveNext()) seen.insert(earlier.Current()->Name());
+        while (earlier.MoveNext()) seen.emplace(earlier.Current()->Name());
       }
       TJsonAvlIterator members(*mapping->AsObject());
       while (members.MoveNext()) {
         const TJsonAvlEntry* entry = members.Current();
-        if (!first || seen.insert(entry->Name()).second) visit(entry->Name(), entry->Ptr());
+        if (!first || seen.emplace(entry->Name()).second) visit(entry->Name(), entry->Ptr());
       }
       if (!first) first = mapping;
       return false;
@@ -261,96 +296,92 @@ class Validator {
     }
   }
 
-  // Checks v (null when absent) at `path` against `rule`; true when nothing
-  // was found wrong here or below.
-  bool Check(const TJsonObject* v, const TJsonObject& rule, const Path& path, int depth) {
+  // Checks v (null when absent) at `path` against `rule`, all but the members
+  // of a map or sequence: for those it adds a level and answers kFollow.
+  Verdict Begin(const TJsonObject* v, const TJsonObject& rule, const Path& path) {
+    const auto verdict = [](bool valid) { return valid ? Verdict::kValid : Verdict::kInvalid; };
     if (!v) {
-      if (!LookupFlag(rule, u"required", path)) return true;
+      if (!LookupFlag(rule, u"required", path)) return Verdict::kValid;
       Report(veFieldIsRequired, path);
-      return false;
+      return Verdict::kInvalid;
     }
     bool valid = true;
     const RuleType type = TypeOf(rule, path);
     switch (type) {
       case rtNone:
         Report(veRuleMalformated, path);
-        return false;
+        return Verdict::kInvalid;
       case rtAny:
         break;
       case rtMap:
       case rtSeq: {
-        if (type == rtMap && v->IsType(stNull)) return true;
+        if (type == rtMap && v->IsType(stNull)) return Verdict::kValid;
         if (!v->IsType(type == rtMap ? stObject : stArray)) {
           Report(veRuleMalformated, path);
-          return false;
+          return Verdict::kInvalid;
         }
-        // A container met again on its own path (a tree that contains
-        // itself), or nested too deep to follow, cannot be a valid document.
-        if (v->Processing() || depth >= kMaxNesting) {
+        // A container met again on its own path: a tree that contains
+        // itself cannot be a valid document.
+        if (json_internal::OnPath(v)) {
           Report(veInvalidDataType, path);
-          return false;
+          return Verdict::kInvalid;
         }
-        ProcessingMark mark(*v);
-        valid = type == rtMap ? CheckMap(*v, rule, path, depth) : CheckSequence(*v, rule, path, depth);
-        break;
+        const TJsonObject* sequence = nullptr;
+        if (type == rtSeq) {
+          sequence = Lookup(rule, u"sequence", path);
+          if (sequence && !sequence->IsType(stNull) && !sequence->IsType(stObject)) {
+            Report(veRuleMalformated, path);
+            return Verdict::kInvalid;
+          }
+          // Without an element rule the elements are not looked at.
+          if (!sequence || sequence->IsType(stNull)) {
+            valid = CheckLength(v->AsArray()->Length(), rule, path);
+            break;
+          }
+        }
+        levels_.push_back({v, &rule, sequence, path, type});
+        return Verdict::kFollow;
       }
       default:
         if (!KindFits(type, v->DataType())) {
           Report(veInvalidDataType, path);
-          return false;
+          return Verdict::kInvalid;
         }
         if (type == rtStr || type == rtText || type == rtScalar)
           valid = CheckLength(static_cast<int64_t>(v->AsString().size()), rule, path);
         valid = CheckRange(*v, rule, path) && valid;
         break;
     }
-    return valid && CheckEnum(*v, rule, path);
+    return verdict(valid && CheckEnum(*v, rule, path));
   }
 
-  bool CheckMap(const TJsonObject& v, const TJsonObject& rule, const Path& path, int depth) {
-    bool valid = true;
-    TJsonAvlIterator members(*v.AsObject());
-    while (members.MoveNext()) {
-      const TJsonAvlEntry* entry = members.Current();
-      const Path memberPath = path.Member(entry->Name());
-      const TJsonObject* memberRule = MemberRule(rule, entry->Name(), path);
-      if (IsObject(memberRule)) {
-        valid = Check(entry->Ptr(), *memberRule, memberPath, depth + 1) && valid;
-      } else {
-        Report(veUnexpectedField, memberPath);
+  // The checks of a followed map or sequence after its members: every mapped
+  // name must be there, whatever its "required" says; a sequence's
+  // uniqueness and length; then the enumeration.
+  bool Finish(const Level& level) {
+    const TJsonObject& v = *level.value;
+    const TJsonObject& rule = *level.rule;
+    const Path& path = level.path;
+    bool valid = level.valid;
+    if (level.type == rtMap) {
+      ForEachMappedMember(rule, path, [&](std::u16string_view name, const TJsonObject*) {
+        if (v.AsObject()->Exists(name)) return;
+        Report(veFieldNotFound, path.Member(name));
         valid = false;
-      }
-    }
-    // Every mapped name must be there, whatever its "required" says.
-    ForEachMappedMember(rule, path, [&](const TJsonString& name, const TJsonObject*) {
-      if (v.AsObject()->Exists(name)) return;
-      Report(veFieldNotFound, path.Member(name));
-      valid = false;
-    });
-    return valid;
-  }
-
-  bool CheckSequence(const TJsonObject& v, const TJsonObject& rule, const Path& path, int depth) {
-    const TJsonArray& elements = *v.AsArray();
-    const TJsonObject* sequence = Lookup(rule, u"sequence", path);
-    bool valid = true;
-    if (sequence && !sequence->IsType(stNull)) {
-      if (!sequence->IsType(stObject)) {
-        Report(veRuleMalformated, path);
-        return false;
-      }
-      for (int32_t i = 0; i < elements.Length(); ++i)
-        valid = Check(elements.Item(i), *sequence, path.Element(i), depth + 1) && valid;
-
-      if (LookupFlag(*sequence, u"unique", path)) valid = CheckUnique(elements, path, u"") && valid;
-      if (TypeOf(*sequence, path) == rtMap) {
-        ForEachMappedMember(*sequence, path, [&](const TJsonString& name, const TJsonObject* memberRule) {
+      });
+    } else {
+      const TJsonArray& elements = *v.AsArray();
+      const TJsonObject& sequence = *level.sequence;
+      if (LookupFlag(sequence, u"unique", path)) valid = CheckUnique(elements, path, u"") && valid;
+      if (TypeOf(sequence, path) == rtMap) {
+        ForEachMappedMember(sequence, path, [&](std::u16string_view name, const TJsonObject* memberRule) {
           if (IsObject(memberRule) && LookupFlag(*memberRule, u"unique", path))
             valid = CheckUnique(elements, path, name) && valid;
         });
       }
+      valid = valid && CheckLength(elements.Length(), rule, path);
     }
-    return valid && CheckLength(elements.Length(), rule, path);
+    return valid && CheckEnum(v, rule, path);
   }
 
   // Reports each element (with `member` not empty: each element's member)
@@ -436,6 +467,8 @@ class Validator {
   TJsonOnValidateError callback_;
   void* sender_;
   bool reported_ = false;
+  std::deque<Level> levels_;  // the followed containers on the walk's path; Path needs them kept in place
+  Verdict followed_ = Verdict::kValid;  // the outcome of the top level, once followed
   const IJsonObject names_{new TJsonObject(stObject)};   // rule name -> rule
   std::unordered_set<const TJsonObject*> registered_;    // rules already registered
   std::unordered_set<const TJsonObject*> loopingRules_;  // inherit loops already reported

@@ -8,6 +8,7 @@
 #include "blockpool.h"
 #include <quorlin/jsonobject.h>
 #include "numbers.h"
+#include "treewalk.h"
 
 namespace {
 
@@ -34,11 +35,6 @@ int64_t RoundedOrZero(long double x) {
 
 // ---------------------------------------------------------------------------
 // Construction and the count
-
-void* TJsonObject::operator new(std::size_t size) { return json_internal::PoolAllocate(size); }
-void TJsonObject::operator delete(void* block, std::size_t size) noexcept {
-  json_internal::PoolFree(block, size);
-}
 
 TJsonObject::TJsonObject(TJsonType jt, Building) : FDataType(jt) {
   // All eight bytes of the payload: a new number of any kind is 0 and a new
@@ -72,8 +68,11 @@ TJsonObject::TJsonObject(Currency c) : TJsonObject(stCurrency, Building{}) {
   AfterConstruction();
 }
 
-TJsonObject::TJsonObject(TJsonString s) : TJsonObject(stString, Building{}) {
-  FOString = std::move(s);
+// A value is one block of the pool's larger size, its short string inside.
+static_assert(sizeof(TJsonObject) <= 64);
+
+TJsonObject::TJsonObject(std::u16string_view s) : TJsonObject(stString, Building{}) {
+  FOString.assign(s);
   AfterConstruction();
 }
 
@@ -227,14 +226,6 @@ Currency TJsonObject::AsCurrency() const {
   }
 }
 
-TJsonTableString* TJsonObject::AsObject() const noexcept {
-  return FDataType == stObject ? FO.c_object : nullptr;
-}
-
-TJsonArray* TJsonObject::AsArray() const noexcept {
-  return FDataType == stArray ? FO.c_array : nullptr;
-}
-
 TJsonMethod TJsonObject::AsMethod() const noexcept {
   return FDataType == stMethod ? FO.c_method : nullptr;
 }
@@ -242,40 +233,20 @@ TJsonMethod TJsonObject::AsMethod() const noexcept {
 // ---------------------------------------------------------------------------
 // Clear and Pack
 
-namespace {
-
-// Calls `visit` with each member value of a container in member order; holes
-// and valueless members are left out.
-template <class Visit>
-void ForEachMember(const TJsonObject& value, Visit visit) {
-  if (const TJsonArray* array = value.AsArray()) {
-    for (int32_t i = 0; i < array->Length(); ++i)
-      if (TJsonObject* member = array->Item(i)) visit(member);
-  } else if (const TJsonTableString* table = value.AsObject()) {
-    for (TJsonAvlIterator it(*table); it.MoveNext();)
-      if (TJsonObject* member = it.Current()->Ptr()) visit(member);
-  }
-}
-
-}  // namespace
-
 void TJsonObject::Clear(bool all) { ClearOrPack(true, all); }
 void TJsonObject::Pack(bool all) { ClearOrPack(false, all); }
 
-// One walk serves both: a value's own work, then with `all` the same for each
-// member, depth first in member order. The members waiting for their turn and
-// the values whose members are being worked on are kept in heap lists, so a
-// deep tree costs no call stack. FProcessing marks the values being worked
-// on; one reached again through its own members (a cycle) is skipped.
+// The value's own work; with `all` the same for every value nested in it, by
+// the library's tree walk (treewalk.h), which skips a container met again on
+// its own path (a cycle). Pack packs a container when it is entered; Clear
+// empties a member that is no container at once and a container when it is
+// left, so that no table being walked changes. Clearing lets members go,
+// which may drop the last handle to the value itself (a cycle held only by
+// itself): it keeps a count on the value until the work is done, and frees
+// it then if that was the last and it had handles when the work began.
 void TJsonObject::ClearOrPack(bool clearing, bool all) {
+  using namespace json_internal;
   if (FProcessing) return;
-  struct Open {
-    TJsonObject* value;
-    size_t firstMember;  // where its members begin in `waiting`
-    bool held;           // Clear: the value had handles when its work began
-  };
-  std::vector<TJsonObject*> waiting;  // the next member last; for Clear each holds a count
-  std::vector<Open> open;             // nested values being worked on, the innermost last
 
   // Empties the payload; a container lets its members go.
   auto empty = [](TJsonObject* v) {
@@ -291,81 +262,43 @@ void TJsonObject::ClearOrPack(bool clearing, bool all) {
       case stNull: break;
     }
   };
-  // A value's own work, and with `all` the listing of its members that are
-  // containers, in reverse so that the first is taken first. Members of other
-  // kinds have no members to reach, so Clear empties them right here (unless
-  // being worked on) and Pack has nothing to do for them. For Clear each
-  // listed member gets a count, so that it outlives its container's release;
-  // and releasing the members may drop the last handle to the value itself (a
-  // cycle held only by itself), so it keeps a count until its work is done.
-  auto begin = [&](TJsonObject* v) {
-    v->FProcessing = true;
-    const bool held = clearing && v->FRefCount.fetch_add(1, std::memory_order_relaxed) > 0;
-    if (!clearing) {
-      if (v->FDataType == stObject) v->FO.c_object->Pack(false);
-      if (v->FDataType == stArray) v->FO.c_array->Pack(false);
-    }
-    if (all) {
-      const size_t first = waiting.size();
-      ForEachMember(*v, [&](TJsonObject* member) {
-        if (IsContainer(*member)) {
-          waiting.push_back(member);
-          if (clearing) member->_AddRef();
-        } else if (clearing && !member->FProcessing) {
-          empty(member);
-        }
-      });
-      std::reverse(waiting.begin() + first, waiting.end());
-    }
-    if (clearing) empty(v);
-    return held;
-  };
-  // Clear drops the count that kept the value alive (freeing the value if that
-  // was the last and it had handles when its work began), then, for a member,
-  // the count its listing took.
-  auto finish = [&](const Open& o, bool listed) {
-    TJsonObject* v = o.value;
-    v->FProcessing = false;
-    if (!clearing) return;
-    if (v->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1 && o.held) v->Free();
-    if (listed) v->_Release();
-  };
-  auto dropWaitingDownTo = [&](size_t size) {
-    for (; waiting.size() > size; waiting.pop_back())
-      if (clearing) waiting.back()->_Release();
+  auto pack = [](const TJsonObject* v) {
+    if (v->FDataType == stObject) v->FO.c_object->Pack(false);
+    if (v->FDataType == stArray) v->FO.c_array->Pack(false);
   };
 
-  Open top{this, 0, false};
-  try {
-    top.held = begin(this);
-    for (;;) {
-      if (!open.empty() && waiting.size() == open.back().firstMember) {
-        finish(open.back(), true);
-        open.pop_back();
-        continue;
-      }
-      if (waiting.empty()) break;
-      TJsonObject* member = waiting.back();
-      if (member->FProcessing) {
-        dropWaitingDownTo(waiting.size() - 1);
-        continue;
-      }
-      open.push_back({member, waiting.size() - 1, false});  // before the pop: a failure keeps it listed
-      waiting.pop_back();
-      open.back().held = begin(member);
+  struct KeepAlive {
+    TJsonObject* value;
+    bool held;
+    ~KeepAlive() {
+      if (value && value->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1 && held) value->Free();
     }
-  } catch (...) {
-    // Out of memory for the lists: close everything still open, so that no
-    // value stays marked and no count taken here stays behind.
-    for (; !open.empty(); open.pop_back()) {
-      dropWaitingDownTo(open.back().firstMember);
-      finish(open.back(), true);
-    }
-    dropWaitingDownTo(0);
-    finish(top, false);
-    throw;
+  } keepAlive{clearing ? this : nullptr,
+              clearing && FRefCount.fetch_add(1, std::memory_order_relaxed) > 0};
+
+  if (!all || !IsContainer(this)) {
+    clearing ? empty(this) : pack(this);
+    return;
   }
-  finish(top, false);
+  struct Worker {
+    bool clearing;
+    decltype(empty)& emptyValue;
+    decltype(pack)& packValue;
+    bool Enter(const WalkFrame& at) {
+      if (!clearing) packValue(at.container);
+      return true;
+    }
+    WalkStep Child(const WalkFrame& at) {
+      TJsonObject* member = at.child;
+      if (IsContainer(member)) return WalkStep::kEnter;
+      if (clearing && member && !member->FProcessing) emptyValue(member);
+      return WalkStep::kNext;
+    }
+    void Leave(const WalkFrame& at) {
+      if (clearing) emptyValue(const_cast<TJsonObject*>(at.container));
+    }
+  } worker{clearing, empty, pack};
+  TreeWalk().Run(*this, worker);
 }
 
 // ---------------------------------------------------------------------------

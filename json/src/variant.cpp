@@ -7,47 +7,11 @@
 #include <limits>
 
 #include <quorlin/jsonobject.h>
+#include <quorlin/utf8.h>
 
 namespace {
 
 IJsonObject Make(auto datum) { return IJsonObject(new TJsonObject(datum)); }
-
-void AppendCodePoint(TJsonString& out, char32_t cp) {
-  if (cp >= 0x10000 && cp <= 0x10FFFF) {
-    cp -= 0x10000;
-    out += static_cast<char16_t>(0xD800 + (cp >> 10));
-    out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-  } else if (cp < 0x10000) {
-    out += static_cast<char16_t>(cp);
-  } else {
-    out += u'\uFFFD';
-  }
-}
-
-// UTF-8 to UTF-16; each byte that does not start a well-formed sequence
-// becomes U+FFFD.
-TJsonString FromUtf8(std::string_view s) {
-  TJsonString out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    const int extra = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1
-                    : lead >= 0xE0 && lead < 0xF0 ? 2 : lead >= 0xF0 && lead < 0xF5 ? 3 : -1;
-    char32_t cp = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
-    bool ok = extra >= 0 && i + extra < s.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(s[i + k]);
-      ok = (next & 0xC0) == 0x80;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and code points above U+10FFFF are not text.
-    ok = ok && !(extra == 2 && cp < 0x800) && !(extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) &&
-         !(cp >= 0xD800 && cp <= 0xDFFF);
-    AppendCodePoint(out, ok ? cp : U'\uFFFD');
-    i += ok ? extra + 1 : 1;
-  }
-  return out;
-}
 
 // The proleptic Gregorian date `days` days after 1970-01-01 (era-based).
 void CivilFromDays(int64_t days, int64_t& year, int& month, int& day) {
@@ -122,7 +86,7 @@ IJsonObject JsonFromVariant(const TJsonVariant& v) {
     }
     case varOleStr:
     case varUString: return Make(v.VText);
-    case varString: return Make(FromUtf8(v.VAnsi));
+    case varString: return Make(JsonUtf16FromUtf8(v.VAnsi));
     case varBoolean: return Make(v.VInteger != 0);
     default: {
       char message[64];
@@ -142,7 +106,7 @@ IJsonObject ArrayElement(int64_t i) { return Make(i); }
 IJsonObject ArrayElement(char c) {
   const std::wint_t wide = std::btowc(static_cast<unsigned char>(c));
   TJsonString text;
-  AppendCodePoint(text, wide == WEOF ? U'?' : static_cast<char32_t>(wide));
+  JsonAppendUtf16(text, wide == WEOF ? U'?' : static_cast<char32_t>(wide));
   return Make(text);
 }
 
@@ -150,7 +114,7 @@ IJsonObject ArrayElement(char16_t c) { return Make(TJsonString(1, c)); }
 IJsonObject ArrayElement(long double d) { return Make(static_cast<double>(d)); }
 IJsonObject ArrayElement(Currency c) { return Make(c); }
 IJsonObject ArrayElement(std::u16string_view s) { return Make(TJsonString(s)); }
-IJsonObject ArrayElement(std::string_view utf8) { return Make(FromUtf8(utf8)); }
+IJsonObject ArrayElement(std::string_view utf8) { return Make(JsonUtf16FromUtf8(utf8)); }
 
 // wchar_t is UTF-16 on Windows and UTF-32 elsewhere.
 IJsonObject ArrayElement(std::wstring_view s) {
@@ -160,7 +124,7 @@ IJsonObject ArrayElement(std::wstring_view s) {
     if constexpr (sizeof(wchar_t) == 2)
       text += static_cast<char16_t>(c);
     else
-      AppendCodePoint(text, static_cast<char32_t>(c));
+      JsonAppendUtf16(text, static_cast<char32_t>(c));
   }
   return Make(text);
 }

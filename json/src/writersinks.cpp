@@ -11,6 +11,7 @@
 #include <string>
 
 #include <quorlin/jsonobject.h>
+#include <quorlin/utf8.h>
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -42,37 +43,6 @@ int32_t WriteLowBytes(const char16_t* buf, int32_t Size, Write write) {
   return write(bytes, Size);
 }
 
-#ifndef _WIN32
-// UTF-8 of a UTF-16 file name; false for a lone surrogate or an embedded NUL,
-// which name no file that can be created faithfully.
-bool FileNameToUtf8(const TJsonString& name, std::string& utf8) {
-  for (size_t i = 0; i < name.size(); ++i) {
-    char32_t c = name[i];
-    if (c == 0) return false;
-    if (c >= 0xD800 && c <= 0xDFFF) {
-      if (c > 0xDBFF || i + 1 == name.size() || name[i + 1] < 0xDC00 || name[i + 1] > 0xDFFF)
-        return false;
-      c = 0x10000 + ((c - 0xD800) << 10) + (name[++i] - 0xDC00);
-    }
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      utf8 += static_cast<char>(0xE0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xF0 | (c >> 18));
-      utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return true;
-}
-#endif
 
 }  // namespace
 
@@ -84,13 +54,27 @@ int32_t TJsonMemoryStream::Write(const void* data, int32_t count) {
   return count;
 }
 
-TJsonFileStream::TJsonFileStream(const TJsonString& FileName) {
+int32_t TJsonStream::Read(void*, int32_t) { return -1; }
+
+int32_t TJsonMemoryStream::Read(void* data, int32_t count) {
+  const size_t left = FBytes.size() - std::min(FReadPos, FBytes.size());
+  const size_t n = std::min(static_cast<size_t>(std::max(count, 0)), left);
+  std::memcpy(data, FBytes.data() + FReadPos, n);
+  FReadPos += n;
+  return static_cast<int32_t>(n);
+}
+
+TJsonFileStream::TJsonFileStream(const TJsonString& FileName, TJsonFileMode mode) {
+  const bool reading = mode == fmOpenRead;
 #ifdef _WIN32
   if (FileName.find(u'\0') == TJsonString::npos)
-    FFile = _wfopen(reinterpret_cast<const wchar_t*>(FileName.c_str()), L"wb");
+    FFile = _wfopen(reinterpret_cast<const wchar_t*>(FileName.c_str()), reading ? L"rb" : L"wb");
 #else
+  // A lone surrogate or an embedded NUL names no file that can be created
+  // faithfully.
   std::string utf8;
-  if (FileNameToUtf8(FileName, utf8)) FFile = std::fopen(utf8.c_str(), "wb");
+  if (JsonUtf8FromUtf16(FileName, utf8) && utf8.find('\0') == std::string::npos)
+    FFile = std::fopen(utf8.c_str(), reading ? "rb" : "wb");
 #endif
 }
 
@@ -104,6 +88,12 @@ int32_t TJsonFileStream::Write(const void* data, int32_t count) {
   if (count <= 0) return 0;
   const size_t written = std::fwrite(data, 1, static_cast<size_t>(count), FFile);
   return written == static_cast<size_t>(count) ? count : -1;
+}
+
+int32_t TJsonFileStream::Read(void* data, int32_t count) {
+  if (!FFile || count < 0) return -1;
+  const size_t got = std::fread(data, 1, static_cast<size_t>(count), FFile);
+  return got == 0 && std::ferror(FFile) ? -1 : static_cast<int32_t>(got);
 }
 
 int64_t TJsonFileStream::Size() {

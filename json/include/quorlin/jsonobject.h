@@ -1,7 +1,8 @@
 // The JSON document library: values reached through counted handles, object
 // members kept in hash order, arrays, the text writer and its sinks, the
 // lenient reader, member access by path, copy/merge/compare/format and schema
-// validation. This is the one header a user includes.
+// validation. This is the one header a user includes; the kinds and small
+// types are in jsontypes.h, implementation detail in detail/.
 //
 // Ownership in one sentence: a value lives while an IJsonObject handle (or a
 // container slot) refers to it. Make values with `IJsonObject(new
@@ -15,13 +16,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 #include "jsontypes.h"
+#include "detail/inlinetext.h"
+#include "detail/levelstack.h"
+#include "detail/payload.h"
+#include "detail/pool.h"
 
 class TJsonObject;
 class TJsonTableString;
@@ -30,9 +33,13 @@ class TJsonWriter;
 class TJsonStream;
 class TJsonTokenizer;
 class TJsonAvlIterator;
+class TJsonEnumerator;
 struct TJsonVariant;
 namespace json_internal {
 struct HeldValue;
+class BufferOutput;
+template <class Output>
+class ValueWriter;
 }
 
 // ---------------------------------------------------------------------------
@@ -78,41 +85,11 @@ class IJsonObject {
   TJsonObject* value_ = nullptr;
 };
 
-// A native callback stored as a value (kind stMethod).
-using TJsonMethod = void (*)(const IJsonObject& This, const IJsonObject& Params,
-                             IJsonObject& Result);
-
-// Receives each violation that schema validation finds.
-using TJsonOnValidateError = void (*)(void* sender, TJsonValidateError error,
-                                      const TJsonString& objpath);
-
-// A socket handle for the socket sink.
-using TJsonSocket = std::intptr_t;
-
 // ---------------------------------------------------------------------------
 // Values
 
-// Walks the members of an object, the elements of an array, or (for any other
-// kind) the value itself once.
-class TJsonEnumerator {
- public:
-  explicit TJsonEnumerator(const IJsonObject& obj);
-  ~TJsonEnumerator();
-  TJsonEnumerator(const TJsonEnumerator&) = delete;
-  TJsonEnumerator& operator=(const TJsonEnumerator&) = delete;
-
-  bool MoveNext();
-  IJsonObject GetCurrent() const;
-  IJsonObject Current() const { return GetCurrent(); }
-
- private:
-  IJsonObject FObj;
-  std::unique_ptr<TJsonAvlIterator> FObjEnum;
-  int32_t FCount = -1;
-};
-
 // One JSON value of one kind.
-class TJsonObject final {
+class TJsonObject final : public json_internal::PoolAllocated {
  public:
   // Constructors: the new value has FRefCount 0 once construction is done.
   explicit TJsonObject(TJsonType jt);
@@ -125,15 +102,12 @@ class TJsonObject final {
   explicit TJsonObject(I i) : TJsonObject(static_cast<int64_t>(i)) {}
   explicit TJsonObject(double d);
   explicit TJsonObject(Currency c);
-  explicit TJsonObject(TJsonString s);
-  explicit TJsonObject(const char16_t* s) : TJsonObject(TJsonString(s ? s : u"")) {}
+  explicit TJsonObject(std::u16string_view s);
+  explicit TJsonObject(const char16_t* s) : TJsonObject(std::u16string_view(s ? s : u"")) {}
   explicit TJsonObject(TJsonMethod m);
 
   TJsonObject(const TJsonObject&) = delete;
   TJsonObject& operator=(const TJsonObject&) = delete;
-  // Kept in the library's block pool (blockpool.h).
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size) noexcept;
 
   // Explicit free of a value nobody holds; raises EJsonError("Invalid
   // pointer") and frees nothing while handles remain.
@@ -158,8 +132,10 @@ class TJsonObject final {
   double AsDouble() const;
   Currency AsCurrency() const;
   TJsonString AsString() const;
-  TJsonTableString* AsObject() const noexcept;
-  TJsonArray* AsArray() const noexcept;
+  TJsonTableString* AsObject() const noexcept {
+    return FDataType == stObject ? FO.c_object : nullptr;
+  }
+  TJsonArray* AsArray() const noexcept { return FDataType == stArray ? FO.c_array : nullptr; }
   TJsonMethod AsMethod() const noexcept;
 
   // Empties the value (or, for containers, its members); `all` clears member
@@ -192,6 +168,14 @@ class TJsonObject final {
                              bool strict, const IJsonObject& This = nullptr,
                              TJsonFindOptions options = {},
                              const IJsonObject& put = nullptr, TJsonType dt = stNull);
+  // The value read from the bytes of a stream (from where it stands) or of a
+  // file: UTF-16LE when they start with its byte-order mark or with an ASCII
+  // unit (as SaveTo writes without escapes), UTF-8 otherwise (a byte-order
+  // mark dropped). Read in pieces of 64 KiB, never whole. Nil as for
+  // ParseString, and for a stream that cannot be read or a file that cannot
+  // be opened.
+  static IJsonObject ParseStream(TJsonStream& stream, bool strict = false);
+  static IJsonObject ParseFile(const TJsonString& fileName, bool strict = false);
 
   // Member operations by path ("a", "a.b", "a[1]", "a[]", "f(1,2)").
   IJsonObject ForcePath(TJsonText path, TJsonType dataType = stObject);
@@ -231,16 +215,6 @@ class TJsonObject final {
                 TJsonOnValidateError callback = nullptr, void* sender = nullptr);
 
  private:
-  union TJsonData {
-    bool c_boolean;
-    double c_double;
-    Currency c_currency;
-    int64_t c_int;
-    TJsonTableString* c_object;
-    TJsonArray* c_array;
-    TJsonMethod c_method;
-  };
-
   // Shared body of the constructors; leaves the count at 1 until
   // AfterConstruction, so handles taken while building cannot free the value.
   struct Building {};
@@ -257,41 +231,48 @@ class TJsonObject final {
   mutable bool FProcessing = false;
   TJsonType FDataType;
   void* FDataPtr = nullptr;
-  TJsonData FO{};
-  TJsonString FOString;
+  json_internal::ValuePayload FO{};
+  // Up to 18 units inside the value's 64-byte block.
+  json_internal::InlineText<18> FOString;
 
-  // The writer's walk over a tree reads the payload directly.
-  friend class TJsonValueWriter;
+  // The writer reads the payload directly.
+  template <class Output>
+  friend class json_internal::ValueWriter;
   // The reader makes its values with their first count set, not added.
   friend struct json_internal::HeldValue;
 };
 
-inline IJsonObject::IJsonObject(TJsonObject* value) noexcept : value_(value) {
-  if (value_) value_->_AddRef();
-}
-inline IJsonObject::~IJsonObject() {
-  if (value_) value_->_Release();
-}
+// Walks the members of an object, the elements of an array, or (for any other
+// kind) the value itself once.
+class TJsonEnumerator {
+ public:
+  explicit TJsonEnumerator(const IJsonObject& obj);
+  ~TJsonEnumerator();
+  TJsonEnumerator(const TJsonEnumerator&) = delete;
+  TJsonEnumerator& operator=(const TJsonEnumerator&) = delete;
 
-// stNull for a nil handle, else the value's kind.
-TJsonType KindOfValue(const IJsonObject& value) noexcept;
-// For a nil handle true exactly when kind is stNull; else the kind matches.
-bool ValueHasKind(const IJsonObject& value, TJsonType kind) noexcept;
+  bool MoveNext();
+  IJsonObject GetCurrent() const;
+  IJsonObject Current() const { return GetCurrent(); }
+
+ private:
+  IJsonObject FObj;
+  std::unique_ptr<TJsonAvlIterator> FObjEnum;
+  int32_t FCount = -1;
+};
 
 // ---------------------------------------------------------------------------
 // Object member table: an AVL tree in member order (descending name hash,
 // names of equal hash in code-unit order).
 
-class TJsonAvlEntry {
+// One member: its name, the name's hash and its value.
+class TJsonAvlEntry : public json_internal::PoolAllocated {
  public:
   // Stores `Obj` without counting it; the table counts it when it keeps it.
-  TJsonAvlEntry(TJsonString AName, TJsonObject* Obj);
-  // Kept in the library's block pool (blockpool.h).
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size) noexcept;
+  TJsonAvlEntry(std::u16string_view AName, TJsonObject* Obj);
   static uint32_t Hash(std::u16string_view k) noexcept;
 
-  const TJsonString& Name() const noexcept { return FName; }
+  std::u16string_view Name() const noexcept { return FName; }
   TJsonObject* Ptr() const noexcept { return FPtr; }
   IJsonObject Value() const noexcept { return IJsonObject(FPtr); }
   void SetValue(const IJsonObject& value) noexcept;
@@ -300,11 +281,13 @@ class TJsonAvlEntry {
   TJsonAvlEntry* FLt = nullptr;
   int32_t FBf = 0;
   uint32_t FHash;
-  TJsonString FName;
+  // Up to 14 units inside the entry's 64-byte block.
+  json_internal::InlineText<14> FName;
   TJsonObject* FPtr;
 };
 
-class TJsonAvlTree {
+// The tree of member entries; an object's table is a TJsonTableString.
+class TJsonAvlTree : public json_internal::PoolAllocated {
  public:
   // Depth of the path memory of insertion, deletion and the iterator. An AVL
   // tree of 64 levels needs more entries than any memory holds.
@@ -314,9 +297,6 @@ class TJsonAvlTree {
   virtual ~TJsonAvlTree();
   TJsonAvlTree(const TJsonAvlTree&) = delete;
   TJsonAvlTree& operator=(const TJsonAvlTree&) = delete;
-  // Kept in the library's block pool (blockpool.h).
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size) noexcept;
 
   int32_t count() const noexcept { return FCount; }
   bool IsEmpty() const noexcept { return FRoot == nullptr; }
@@ -412,22 +392,16 @@ struct TJsonObjectIter {
   std::unique_ptr<TJsonAvlIterator> Ite;
 };
 
-bool FirstMember(const IJsonObject& value, TJsonObjectIter& iter);
-bool NextMember(TJsonObjectIter& iter);
-void CloseMembers(TJsonObjectIter& iter);
-
 // ---------------------------------------------------------------------------
 // Arrays
 
-class TJsonArray {
+// An array value's elements: counted slots, holes allowed.
+class TJsonArray : public json_internal::PoolAllocated {
  public:
   TJsonArray();
   ~TJsonArray();
   TJsonArray(const TJsonArray&) = delete;
   TJsonArray& operator=(const TJsonArray&) = delete;
-  // Kept in the library's block pool (blockpool.h).
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size) noexcept;
 
   // Appends and returns the index used.
   int32_t Add(const IJsonObject& Data);
@@ -489,8 +463,9 @@ class TJsonArray {
 };
 
 // ---------------------------------------------------------------------------
-// Writer sinks
+// Writer and sinks
 
+// Where the writer puts its text.
 class TJsonWriter {
  public:
   virtual ~TJsonWriter() = default;
@@ -526,14 +501,15 @@ class TJsonWriterString : public TJsonWriter {
   int32_t FSize;
 
  private:
-  friend class TJsonValueWriter;
+  friend class json_internal::BufferOutput;
   // Makes room for `count` more characters and the NUL; returns FBuf + FBPos.
   char16_t* Reserve(int32_t count);
 
   char16_t FInline[32];
 };
 
-// A byte stream the stream sinks write to: write, size and truncate.
+// A byte stream the stream sinks write to (write, size and truncate) and
+// ParseStream reads from.
 class TJsonStream {
  public:
   virtual ~TJsonStream() = default;
@@ -541,24 +517,38 @@ class TJsonStream {
   virtual int32_t Write(const void* data, int32_t count) = 0;
   virtual int64_t Size() = 0;
   virtual void SetSize(int64_t size) = 0;
+  // Reads up to `count` bytes from the reading position on; returns the
+  // number read, 0 at the end, negative on failure (a stream that cannot be
+  // read, as by default).
+  virtual int32_t Read(void* data, int32_t count);
 };
 
-// A byte stream in memory.
+// A byte stream in memory; writes append, reads go from the start on.
 class TJsonMemoryStream : public TJsonStream {
  public:
+  TJsonMemoryStream() = default;
+  explicit TJsonMemoryStream(std::string bytes) : FBytes(std::move(bytes)) {}
   int32_t Write(const void* data, int32_t count) override;
   int64_t Size() override { return static_cast<int64_t>(FBytes.size()); }
   void SetSize(int64_t size) override { FBytes.resize(static_cast<size_t>(size)); }
+  int32_t Read(void* data, int32_t count) override;
   const std::string& Bytes() const noexcept { return FBytes; }
 
  private:
   std::string FBytes;
+  size_t FReadPos = 0;
 };
 
-// A file created (or replaced) for writing; `IsOpen` tells whether that worked.
+// How TJsonFileStream opens its file.
+enum TJsonFileMode : uint8_t {
+  fmCreate,    // created, or emptied when it exists, for writing
+  fmOpenRead,  // an existing file, for reading
+};
+
+// A file stream; `IsOpen` tells whether opening the file worked.
 class TJsonFileStream : public TJsonStream {
  public:
-  explicit TJsonFileStream(const TJsonString& FileName);
+  explicit TJsonFileStream(const TJsonString& FileName, TJsonFileMode mode = fmCreate);
   ~TJsonFileStream() override;
   TJsonFileStream(const TJsonFileStream&) = delete;
   TJsonFileStream& operator=(const TJsonFileStream&) = delete;
@@ -567,11 +557,13 @@ class TJsonFileStream : public TJsonStream {
   int32_t Write(const void* data, int32_t count) override;
   int64_t Size() override;
   void SetSize(int64_t size) override;
+  int32_t Read(void* data, int32_t count) override;
 
  private:
   std::FILE* FFile = nullptr;
 };
 
+// Writes characters as bytes to a stream; subclasses choose the encoding.
 class TJsonWriterStream : public TJsonWriter {
  public:
   explicit TJsonWriterStream(TJsonStream& AStream) noexcept : FStream(AStream) {}
@@ -634,35 +626,8 @@ struct TJsonTokenerSrec {
   IJsonObject gparent;
 };
 
-// The reader's 32 nesting levels. A level is constructed when the reader
-// first reaches it, so a shallow read (every member access by name) never
-// touches the others.
-class TJsonTokenerStack {
- public:
-  static constexpr int32_t kLevels = 32;
-
-  TJsonTokenerStack() noexcept {}
-  ~TJsonTokenerStack() {
-    while (FConstructed > 0) FSlots[--FConstructed].level.~TJsonTokenerSrec();
-  }
-  TJsonTokenerStack(const TJsonTokenerStack&) = delete;
-  TJsonTokenerStack& operator=(const TJsonTokenerStack&) = delete;
-
-  // Level `i`, 0 to kLevels - 1.
-  TJsonTokenerSrec& operator[](int32_t i) {
-    while (FConstructed <= i) ::new (&FSlots[FConstructed++].level) TJsonTokenerSrec();
-    return FSlots[i].level;
-  }
-
- private:
-  union Slot {
-    Slot() noexcept {}
-    ~Slot() {}
-    TJsonTokenerSrec level;
-  };
-  Slot FSlots[kLevels];
-  int32_t FConstructed = 0;
-};
+// The reader's 32 nesting levels.
+using TJsonTokenerStack = json_internal::LevelStack<TJsonTokenerSrec, 32>;
 
 // The reader's parser record, made anew for each read.
 class TJsonTokenizer {
@@ -692,12 +657,8 @@ class TJsonTokenizer {
   int32_t col = 0;
 };
 
-// The value read from `text` by the lenient reader (not strict, text after the
-// first value ignored), or nil when the text does not read.
-IJsonObject JsonFromText(TJsonText text);
-
 // ---------------------------------------------------------------------------
-// Arrays from argument lists, and values from variants
+// Variants
 
 // A platform variant: a type code and its datum.
 enum TJsonVarType : uint16_t {
@@ -725,6 +686,7 @@ enum TJsonVarType : uint16_t {
   varUString = 0x0102
 };
 
+// A variant's type code and datum, as JsonFromVariant reads it.
 struct TJsonVariant {
   uint16_t VType = varEmpty;
   int64_t VInteger = 0;   // every integer type, and Boolean as 0 or 1
@@ -734,58 +696,33 @@ struct TJsonVariant {
   std::string VAnsi;      // varString, 8-bit text in UTF-8
 };
 
+// ---------------------------------------------------------------------------
+// Free functions
+
+// stNull for a nil handle, else the value's kind.
+TJsonType KindOfValue(const IJsonObject& value) noexcept;
+// For a nil handle true exactly when kind is stNull; else the kind matches.
+bool ValueHasKind(const IJsonObject& value, TJsonType kind) noexcept;
+
+// A member walk over an object: FirstMember starts it (false for a value that
+// is not an object, or an empty one), NextMember steps, CloseMembers ends it.
+bool FirstMember(const IJsonObject& value, TJsonObjectIter& iter);
+bool NextMember(TJsonObjectIter& iter);
+void CloseMembers(TJsonObjectIter& iter);
+
+// The value read from `text` by the lenient reader (not strict, text after the
+// first value ignored), or nil when the text does not read.
+IJsonObject JsonFromText(TJsonText text);
+// The same from UTF-8 bytes, decoded as they are read; bytes that are not
+// well-formed UTF-8 read as U+FFFD.
+IJsonObject JsonFromUtf8(std::string_view text);
+
 // Empty and null give nil; an unsupported type code raises
 // EJsonError("Unsuported variant data type: <code>").
 IJsonObject JsonFromVariant(const TJsonVariant& v);
 
-namespace json_internal {
-// The element JsonArrayOf appends for one argument; an argument of any other
-// type does not compile.
-IJsonObject ArrayElement(bool b);
-IJsonObject ArrayElement(int64_t i);
-IJsonObject ArrayElement(char c);
-IJsonObject ArrayElement(char16_t c);
-IJsonObject ArrayElement(long double d);
-IJsonObject ArrayElement(Currency c);
-IJsonObject ArrayElement(std::u16string_view s);
-IJsonObject ArrayElement(std::string_view utf8);
-IJsonObject ArrayElement(std::wstring_view s);
-IJsonObject ArrayElement(const void* p);
-IJsonObject ArrayElement(const IJsonObject& v);
-IJsonObject ArrayElement(const TJsonVariant& v);
-
-template <class T>
-IJsonObject ArrayElementOf(T&& arg) {
-  using U = std::remove_cvref_t<T>;
-  if constexpr (std::is_same_v<U, bool> || std::is_same_v<U, char> ||
-                std::is_same_v<U, char16_t> || std::is_same_v<U, Currency> ||
-                std::is_same_v<U, IJsonObject> || std::is_same_v<U, TJsonVariant>)
-    return ArrayElement(arg);
-  else if constexpr (std::is_integral_v<U> && !std::is_same_v<U, char8_t> &&
-                     !std::is_same_v<U, char32_t> && !std::is_same_v<U, wchar_t>)
-    return ArrayElement(static_cast<int64_t>(arg));
-  else if constexpr (std::is_floating_point_v<U>)
-    return ArrayElement(static_cast<long double>(arg));
-  else if constexpr (std::is_same_v<U, std::u16string> || std::is_same_v<U, std::u16string_view>)
-    return ArrayElement(std::u16string_view(arg));
-  else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, std::string_view>)
-    return ArrayElement(std::string_view(arg));
-  else if constexpr (std::is_same_v<U, std::wstring> || std::is_same_v<U, std::wstring_view>)
-    return ArrayElement(std::wstring_view(arg));
-  else if constexpr (std::is_same_v<std::decay_t<U>, const char*> ||
-                     std::is_same_v<std::decay_t<U>, char*>) {
-    const char* text = arg;  // 8-bit text, UTF-8
-    return ArrayElement(std::string_view(text ? text : ""));
-  }
-  else if constexpr (std::is_pointer_v<U> &&
-                     !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<U>>, char16_t>)
-    return ArrayElement(static_cast<const void*>(arg));
-  else if constexpr (std::is_null_pointer_v<U>)
-    return ArrayElement(static_cast<const void*>(nullptr));
-  else
-    static_assert(sizeof(U) == 0, "JsonArrayOf: unsupported argument type");
-}
-}  // namespace json_internal
+// How each argument becomes an element; it needs the complete handle type.
+#include "detail/arrayelement.h"
 
 // A new array holding one element per argument, in order.
 template <class... Args>
@@ -793,4 +730,14 @@ IJsonObject JsonArrayOf(Args&&... args) {
   IJsonObject result(new TJsonObject(stArray));
   (result->AsArray()->Add(json_internal::ArrayElementOf(std::forward<Args>(args))), ...);
   return result;
+}
+
+// ---------------------------------------------------------------------------
+// Inline definitions
+
+inline IJsonObject::IJsonObject(TJsonObject* value) noexcept : value_(value) {
+  if (value_) value_->_AddRef();
+}
+inline IJsonObject::~IJsonObject() {
+  if (value_) value_->_Release();
 }

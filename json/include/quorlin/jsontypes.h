@@ -1,5 +1,5 @@
 // Small shared types of the JSON document library: text, currency, the
-// enumerations and the set type used for option flags.
+// enumerations, the set type used for option flags and the callback types.
 #pragma once
 
 #include <cstdint>
@@ -151,3 +151,16 @@ class EJsonError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+class IJsonObject;
+
+// A native callback stored as a value (kind stMethod).
+using TJsonMethod = void (*)(const IJsonObject& This, const IJsonObject& Params,
+                             IJsonObject& Result);
+
+// Receives each violation that schema validation finds.
+using TJsonOnValidateError = void (*)(void* sender, TJsonValidateError error,
+                                      const TJsonString& objpath);
+
+// A socket handle for the socket sink.
+using TJsonSocket = std::intptr_t;

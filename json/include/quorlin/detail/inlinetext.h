@@ -1,0 +1,72 @@
+// Implementation detail of jsonobject.h: a text kept inside its owner's block
+// while it has at most N units, in a block of its own beyond that. A value
+// holds its string so and a member entry its name, so that the usual short
+// ones cost no allocation of their own.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
+
+namespace json_internal {
+
+template <uint32_t N>
+class InlineText {
+  static_assert(N * sizeof(char16_t) >= sizeof(char16_t*), "room for the pointer to a long text");
+
+ public:
+  InlineText() noexcept = default;
+  explicit InlineText(std::u16string_view text) { assign(text); }
+  InlineText(const InlineText&) = delete;
+  InlineText& operator=(const InlineText&) = delete;
+  ~InlineText() { Release(); }
+
+  // `text` may lie in this text's own units.
+  void assign(std::u16string_view text) {
+    if (text.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("text too long");
+    const auto size = static_cast<uint32_t>(text.size());
+    char16_t units[N];
+    char16_t* heap = nullptr;
+    if (size > N) {
+      heap = new char16_t[size];
+      std::memcpy(heap, text.data(), size * sizeof(char16_t));
+    } else {
+      std::memcpy(units, text.data(), size * sizeof(char16_t));
+    }
+    Release();
+    if (heap)
+      std::memcpy(FUnits, &heap, sizeof heap);
+    else
+      std::memcpy(FUnits, units, size * sizeof(char16_t));
+    FSize = size;
+  }
+  void clear() noexcept {
+    Release();
+    FSize = 0;
+  }
+
+  const char16_t* data() const noexcept { return FSize <= N ? FUnits : Heap(); }
+  size_t size() const noexcept { return FSize; }
+  bool empty() const noexcept { return FSize == 0; }
+  std::u16string_view view() const noexcept { return {data(), FSize}; }
+  operator std::u16string_view() const noexcept { return view(); }
+
+ private:
+  // A long text's units are elsewhere; FUnits holds where (not aligned for a
+  // pointer, hence the copies).
+  char16_t* Heap() const noexcept {
+    char16_t* heap;
+    std::memcpy(&heap, FUnits, sizeof heap);
+    return heap;
+  }
+  void Release() noexcept {
+    if (FSize > N) delete[] Heap();
+  }
+
+  uint32_t FSize = 0;
+  char16_t FUnits[N];
+};
+
+}  // namespace json_internal

@@ -1,0 +1,206 @@
+// The one walk over a value tree, shared by writing, cloning, merging,
+// clearing, packing and validating: depth first, members in member order,
+// elements in index order. Its path lives on the heap, so a tree of any depth
+// costs no call stack; trees in memory have no depth limit (the reader's 32
+// levels are a rule of the text it reads). Each container on the path carries
+// the "being processed" mark (FProcessing) from when it is entered until it is
+// left, cleared on every way out: a child that carries it leads back up the
+// path (a cycle) and is never entered again; the visitor decides what a cycle
+// means for it.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include <quorlin/jsonobject.h>
+
+namespace json_internal {
+
+// An entry of an object's member tree still to be visited, and its depth in
+// the tree.
+struct SpineEntry {
+  const TJsonAvlEntry* entry;
+  int depth;
+};
+
+// A hint to load the memory at `address` (which may be null) into the cache.
+inline void Prefetch(const void* address) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
+inline bool IsContainer(const TJsonObject* value) noexcept {
+  return value && (value->IsType(stObject) || value->IsType(stArray));
+}
+
+// True for a value on the path of a walk that is under way.
+inline bool OnPath(const TJsonObject* value) noexcept { return value && value->Processing(); }
+
+// A container on the path and the child the walk has reached in it.
+struct WalkFrame {
+  const TJsonObject* container;
+  const TJsonAvlEntry* entry = nullptr;  // an object's current member
+  int32_t index = -1;                    // an array's current element
+  TJsonObject* child = nullptr;          // the member's value or the element; null for a hole
+  std::size_t spineBase = 0;             // where the object's entries begin in the spine
+  bool skipChildren = false;
+
+  bool IsObject() const noexcept { return container->IsType(stObject); }
+};
+
+// What a visitor's Child tells the walk.
+enum class WalkStep { kNext, kEnter, kStop };
+
+// A visitor has three calls, each given the frame of the container concerned:
+//   bool Enter(const WalkFrame&)    a container was entered (its own table may be
+//                                   changed here); false skips its children
+//   WalkStep Child(const WalkFrame&)  at frame.child; kEnter enters it when it is a
+//                                   container not on the path, kStop ends the walk
+//   void Leave(const WalkFrame&)    all children done, before the mark is cleared
+class TreeWalk {
+ public:
+  TreeWalk() { spine_.reserve(64); }
+  ~TreeWalk() { Unwind(); }
+  TreeWalk(const TreeWalk&) = delete;
+  TreeWalk& operator=(const TreeWalk&) = delete;
+
+  // Walks the container `root`. False, with nothing visited, when `root` is
+  // on the path of another walk; false also when a visitor stopped the walk.
+  template <class Visitor>
+  bool Run(const TJsonObject& root, Visitor& visitor) {
+    if (root.Processing()) return false;
+    Open(root, visitor);
+    while (depth_ > 0) {
+      WalkFrame& frame = path_[depth_ - 1];
+      switch (frame.skipChildren ? WalkStep::kNext : Advance(frame, visitor)) {
+        case WalkStep::kStop:
+          Unwind();
+          return false;
+        case WalkStep::kEnter:
+          Open(*frame.child, visitor);  // invalidates `frame`
+          break;
+        case WalkStep::kNext:
+          visitor.Leave(frame);
+          Pop();
+          break;
+      }
+    }
+    return true;
+  }
+
+  // Containers on the path, the root counted: 1 while at the root's children.
+  std::size_t Depth() const noexcept { return depth_; }
+
+ private:
+
+  // Puts the container on the path and lets the visitor enter it; then, unless
+  // it skips them, lists an object's members (Enter may change the table).
+  template <class Visitor>
+  void Open(const TJsonObject& container, Visitor& visitor) {
+    if (depth_ == path_.size()) path_.emplace_back();
+    WalkFrame& frame = path_[depth_++];
+    frame = WalkFrame{&container};
+    container.SetProcessing(true);
+    frame.spineBase = spine_.size();
+    frame.skipChildren = !visitor.Enter(frame);
+    const TJsonTableString* table = container.AsObject();
+    if (table && !frame.skipChildren) {
+      PrefetchMembers(container, *table);
+      PushLeftSpine(table->Root(), 0);
+    }
+  }
+
+  void Pop() noexcept {
+    WalkFrame& frame = path_[--depth_];
+    frame.container->SetProcessing(false);
+    spine_.resize(frame.spineBase);
+  }
+
+  void Unwind() noexcept {
+    while (depth_ > 0) Pop();
+  }
+
+  // Takes the frame through its children until the visitor asks to enter one
+  // that can be entered (kEnter, the child in frame.child) or to stop
+  // (kStop); kNext when the children are done. A loop for each kind of
+  // container, as the children of one container mostly take the same way.
+  // An array's length is read again for every element.
+  template <class Visitor>
+  WalkStep Advance(WalkFrame& frame, Visitor& visitor) {
+    const auto visit = [&]() {
+      const WalkStep step = visitor.Child(frame);
+      if (step != WalkStep::kEnter) return step;
+      return IsContainer(frame.child) && !frame.child->Processing() ? step : WalkStep::kNext;
+    };
+    if (const TJsonArray* array = frame.container->AsArray()) {
+      while (frame.index + 1 < array->Length()) {
+        frame.child = array->Item(++frame.index);
+        PrefetchElements(*array, frame.index);
+        if (const WalkStep step = visit(); step != WalkStep::kNext) return step;
+      }
+      return WalkStep::kNext;
+    }
+    while (spine_.size() != frame.spineBase) {
+      const SpineEntry at = spine_.back();
+      spine_.pop_back();
+      if (at.entry->FGt && at.depth < TJsonAvlTree::kMaxDepth) PushLeftSpine(at.entry->FGt, at.depth + 1);
+      frame.entry = at.entry;
+      frame.child = at.entry->FPtr;
+      if (const WalkStep step = visit(); step != WalkStep::kNext) return step;
+    }
+    return WalkStep::kNext;
+  }
+
+  // The entries from `entry` down its FLt side, which come before it in
+  // member order. Like TJsonAvlIterator, no deeper than kMaxDepth, so even a
+  // table linked by hand into a loop ends. Large trees are far apart in
+  // memory: ask early for the values and the FGt sides met on the way.
+  void PushLeftSpine(const TJsonAvlEntry* entry, int depth) {
+    for (; entry; entry = entry->FLt, ++depth) {
+      Prefetch(entry->FPtr);
+      Prefetch(entry->FGt);
+      spine_.push_back({entry, depth});
+      if (depth >= TJsonAvlTree::kMaxDepth) break;
+    }
+  }
+
+  // The reader makes an object's member values and entries as 64-byte blocks
+  // right after the object's own value, in the order of the text, so the
+  // first members lie in the lines that follow it: ask for those at once,
+  // since the walk in member order would wait for them one by one. For a
+  // tree laid out otherwise these are merely useless hints.
+  static void PrefetchMembers(const TJsonObject& object, const TJsonTableString& table) noexcept {
+    const int32_t lines = std::min(2 * table.count(), 16);
+    for (int32_t i = 1; i <= lines; ++i) Prefetch(reinterpret_cast<const char*>(&object) + 64 * i);
+  }
+
+  // Elements are far apart in memory, and a container element reaches its
+  // own members or elements through two more blocks: ask early for the
+  // element values, later for the containers of those, and nearer still for
+  // what those containers hold first (the root member, or the first elements
+  // of coordinate pairs and the like).
+  static void PrefetchElements(const TJsonArray& array, int32_t i) noexcept {
+    Prefetch(array.Item(i + 8));
+    if (const TJsonObject* ahead = array.Item(i + 4)) {
+      if (ahead->IsType(stArray)) Prefetch(ahead->AsArray());
+      if (ahead->IsType(stObject)) Prefetch(ahead->AsObject());
+    }
+    if (const TJsonObject* near = array.Item(i + 2)) {
+      if (const TJsonArray* elements = near->AsArray()) {
+        Prefetch(elements->Item(0));
+        Prefetch(elements->Item(1));
+      }
+      if (const TJsonTableString* table = near->AsObject()) Prefetch(table->Root());
+    }
+  }
+
+  std::vector<WalkFrame> path_;  // the first depth_ are the path; the rest kept for reuse
+  std::size_t depth_ = 0;
+  std::vector<SpineEntry> spine_;  // entries of the objects on the path still to come
+};
+
+}  // namespace json_internal
