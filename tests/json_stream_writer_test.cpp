@@ -27,6 +27,14 @@ struct Case {
   std::u16string expected;
 };
 
+// An object whose name and value need escapes.
+const Script kQuotedNameAndValue = [](TJsonStreamWriter& w) {
+  w.BeginObject();
+  w.Name(u"q\"\u00e9");
+  w.Value(*Value(u"\t\u20ac"));
+  w.EndObject();
+};
+
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       {"empty array", [](TJsonStreamWriter& w) { w.BeginArray(); w.EndArray(); }, true, u"[]"},
@@ -67,22 +75,8 @@ const std::vector<Case>& Cases() {
          w.EndObject();
        },
        true, u"{\"cookies\":[1,[],{}],\"origins\":[]}"},
-      {"names and values escaped",
-       [](TJsonStreamWriter& w) {
-         w.BeginObject();
-         w.Name(u"q\"\u00e9");
-         w.Value(*Value(u"\t\u20ac"));
-         w.EndObject();
-       },
-       true, u"{\"q\\\"\\u00e9\":\"\\t\\u20ac\"}"},
-      {"without escapes, characters and controls kept",
-       [](TJsonStreamWriter& w) {
-         w.BeginObject();
-         w.Name(u"q\"\u00e9");
-         w.Value(*Value(u"\t\u20ac"));
-         w.EndObject();
-       },
-       false, u"{\"q\\\"\u00e9\":\"\t\u20ac\"}"},
+      {"names and values escaped", kQuotedNameAndValue, true, u"{\"q\\\"\\u00e9\":\"\\t\\u20ac\"}"},
+      {"without escapes, characters and controls kept", kQuotedNameAndValue, false, u"{\"q\\\"\u00e9\":\"\t\u20ac\"}"},
       {"a lone value", [](TJsonStreamWriter& w) { w.Value(*Value(2.5)); }, true, u"2.5"},
   };
   return cases;
