@@ -1,8 +1,14 @@
 // Reader fuzz target: the input, taken as UTF-16 and as UTF-8, read in text
 // mode in every combination of strict and partial, and fed to ParseEx in two
-// pieces at a split point taken from the input. Every way of reading one text
-// must agree with the others.
+// pieces at a split point taken from the input; and the input's bytes read as
+// UTF-8 by JsonFromUtf8 and in small pieces of bytes and units. Every way of
+// reading one text must agree with the others.
+#include <algorithm>
+
+#include <quorlin/utf8.h>
+
 #include "fuzz_input.h"
+#include "reader_bytes.h"
 
 namespace {
 
@@ -65,6 +71,22 @@ void CheckText(const std::u16string& text, int32_t split) {
   }
 }
 
+// The bytes as UTF-8, decoded as they are read: as ParseString reads their
+// decoding, whole or in pieces of bytes and of decoded units.
+void CheckBytes(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::u16string text = JsonUtf16FromUtf8(bytes);
+  const IJsonObject expected = TJsonObject::ParseString(text, false);
+  FUZZ_CHECK(SameTree(JsonFromUtf8(bytes), expected), "UTF-8 text: " + Printable(text));
+  const size_t units = size ? 4 + data[0] % 8 : 4, chunk = size > 1 ? 1 + data[1] % 7 : 1;
+  json_internal::BytesReader reader(false, json_internal::ByteLayout::kUtf8, units);
+  for (size_t at = 0; at < size; at += chunk)
+    if (!reader.Feed(data + at, std::min(chunk, size - at))) break;
+  FUZZ_CHECK(SameTree(reader.Finish(), expected),
+             "UTF-8 text in pieces of " + std::to_string(chunk) + " bytes, " +
+                 std::to_string(units) + " units: " + Printable(text));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -73,5 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t split = size ? static_cast<int32_t>(data[0] * (length + 1) / 256) : 0;
     CheckText(text, split);
   }
+  CheckBytes(data, size);
   return 0;
 }
