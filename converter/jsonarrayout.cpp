@@ -1,24 +1,39 @@
-// The element is written whole into a buffer first, so that the sink only
-// ever receives complete elements.
+// The text waits in the buffer until an element is complete, so that the sink
+// only ever receives whole elements.
 #include "converter/jsonarrayout.h"
 
 #include <cmath>
 #include <new>
 
-void JsonArrayOut::Add(const TJsonObject& element) {
-  text_.Reset();
-  if (element.WriteTo(text_, /*indent=*/false, /*escape=*/true, 0, /*notShanyin=*/false) < 0)
-    throw std::bad_alloc();
-  if (empty_) sink_.Write(before_);
-  sink_.Write(empty_ ? u"[" : u",");
-  sink_.Write(std::u16string_view(text_.Data(), static_cast<size_t>(text_.Position())));
-  empty_ = false;
+JsonArrayOut::JsonArrayOut(TextSink& sink, std::u16string_view member)
+    : sink_(sink), member_(!member.empty()) {
+  if (member_) {
+    json_.BeginObject();
+    json_.Name(member);
+  }
+  json_.BeginArray();
 }
 
-void JsonArrayOut::Close() {
-  if (empty_) sink_.Write(before_);
-  sink_.Write(empty_ ? u"[]" : u"]");
-  sink_.Write(after_);
+void JsonArrayOut::Add(const TJsonObject& element) {
+  if (json_.Value(element) < 0) throw std::bad_alloc();
+  Flush();
+}
+
+void JsonArrayOut::Close(Members following) {
+  json_.EndArray();
+  if (member_) {
+    for (const auto& [name, value] : following) {
+      json_.Name(name);
+      json_.Value(*value);
+    }
+    json_.EndObject();
+  }
+  Flush();
+}
+
+void JsonArrayOut::Flush() {
+  sink_.Write(std::u16string_view(text_.Data(), static_cast<size_t>(text_.Position())));
+  text_.Reset();
 }
 
 void PutSeconds(TJsonTableString& members, std::u16string_view name, double seconds) {

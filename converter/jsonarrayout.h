@@ -1,10 +1,12 @@
 // A JSON array written one element at a time, so that a writer never holds
-// all its elements: each element is a value written by the JSON library, the
-// array's own punctuation is put between them. The library writes whole
-// values only, so streaming leaves the brackets and commas to this class.
+// all its elements: the library's stream writer puts each element and the
+// punctuation around it into a buffer, which goes to the sink after each
+// element.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include <quorlin/jsonobject.h>
 
@@ -16,21 +18,26 @@ void PutSeconds(TJsonTableString& members, std::u16string_view name, double seco
 
 class JsonArrayOut {
  public:
-  // `before` and `after` enclose the array, as in {"cookies":[...]}.
-  explicit JsonArrayOut(TextSink& sink, std::u16string_view before = u"",
-                        std::u16string_view after = u"")
-      : sink_(sink), before_(before), after_(after) {}
+  // Members of the object that holds the array, written after it.
+  using Members = std::initializer_list<std::pair<std::u16string_view, IJsonObject>>;
 
-  // Writes `element` compact and fully escaped. A failure while writing it
-  // leaves the output as it was.
+  // With `member`, the array is that member of an object, as "cookies" in
+  // {"cookies":[...]}. Nothing reaches the sink before the first element or
+  // the end.
+  explicit JsonArrayOut(TextSink& sink, std::u16string_view member = u"");
+
+  // Writes `element` compact and fully escaped.
   void Add(const TJsonObject& element);
-  // Writes the end of the array ("[]" when it has no element).
-  void Close();
+  // Writes the end of the array ("[]" when it has no element) and, when it
+  // is a member, `following` and the end of the object.
+  void Close(Members following = {});
 
  private:
+  // Hands the text written so far to the sink.
+  void Flush();
+
   TextSink& sink_;
-  std::u16string_view before_;
-  std::u16string_view after_;
-  TJsonWriterString text_;  // the element being written
-  bool empty_ = true;
+  const bool member_;
+  TJsonWriterString text_;
+  TJsonStreamWriter json_{text_};
 };

@@ -23,3 +23,8 @@ void PlaywrightWriter::Write(const Cookie& cookie) {
   members.PutS(u"sameSite", kPlaywrightSameSite[static_cast<int>(cookie.sameSite)]);
   array_.Add(*object);
 }
+
+void PlaywrightWriter::Finish() {
+  // No origin's local storage is carried.
+  array_.Close({{u"origins", IJsonObject(new TJsonObject(stArray))}});
+}

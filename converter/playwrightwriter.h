@@ -9,9 +9,9 @@
 // default).
 class PlaywrightWriter : public CookieWriter {
  public:
-  explicit PlaywrightWriter(TextSink& sink) : array_(sink, u"{\"cookies\":", u",\"origins\":[]}") {}
+  explicit PlaywrightWriter(TextSink& sink) : array_(sink, u"cookies") {}
   void Write(const Cookie& cookie) override;
-  void Finish() override { array_.Close(); }
+  void Finish() override;
 
  private:
   JsonArrayOut array_;

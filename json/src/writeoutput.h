@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include <quorlin/jsonobject.h>
@@ -78,5 +79,9 @@ class SinkOutput {
   int32_t last_ = 0;
   int32_t failure_ = 0;
 };
+
+// Writes `"name":` (after a comma when asked) as WriteTo writes a member's
+// name; returns the writer's result.
+int32_t WriteMemberName(TJsonWriter& writer, std::u16string_view name, bool escape, bool comma);
 
 }  // namespace json_internal

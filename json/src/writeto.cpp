@@ -48,6 +48,12 @@ class ValueWriter {
     }
   }
 
+  // A member's name, as the walk writes it.
+  int32_t Name(std::u16string_view name, bool comma) {
+    Quoted(name.data(), name.size(), u"\":", comma);
+    return out_.Outcome();
+  }
+
   // The walk's visitor.
   bool Enter(const WalkFrame& frame) {
     first_ = true;
@@ -255,18 +261,36 @@ int32_t ClampToInt32(int64_t size) noexcept {
   return static_cast<int32_t>(std::min<int64_t>(size, std::numeric_limits<int32_t>::max()));
 }
 
+// Runs `write` with a ValueWriter over the output that suits `writer`: the
+// text buffer itself, or any other sink through its Append.
+template <class Write>
+int32_t WithValueWriter(TJsonWriter& writer, bool indent, bool escape, int32_t level,
+                        Write write) {
+  using namespace json_internal;
+  if (typeid(writer) == typeid(TJsonWriterString)) {
+    BufferOutput out(static_cast<TJsonWriterString&>(writer));
+    ValueWriter<BufferOutput> valueWriter(out, indent, escape, level);
+    return write(valueWriter);
+  }
+  SinkOutput out(writer);
+  ValueWriter<SinkOutput> valueWriter(out, indent, escape, level);
+  return write(valueWriter);
+}
+
 }  // namespace
+
+int32_t json_internal::WriteMemberName(TJsonWriter& writer, std::u16string_view name, bool escape,
+                                       bool comma) {
+  return WithValueWriter(writer, false, escape, 0,
+                         [&](auto& valueWriter) { return valueWriter.Name(name, comma); });
+}
 
 int32_t TJsonObject::WriteTo(TJsonWriter& writer, bool indent, bool escape, int32_t level,
                              bool notShanyin) const {
-  using namespace json_internal;
   if (FProcessing) return writer.Append(u"null", 4);
-  if (typeid(writer) == typeid(TJsonWriterString)) {
-    BufferOutput out(static_cast<TJsonWriterString&>(writer));
-    return ValueWriter<BufferOutput>(out, indent, escape, level).Write(*this, notShanyin);
-  }
-  SinkOutput out(writer);
-  return ValueWriter<SinkOutput>(out, indent, escape, level).Write(*this, notShanyin);
+  return WithValueWriter(writer, indent, escape, level, [&](auto& valueWriter) {
+    return valueWriter.Write(*this, notShanyin);
+  });
 }
 
 TJsonString TJsonObject::AsJSon(bool indent, bool escape, bool notShanyin) const {

@@ -15,10 +15,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "jsontypes.h"
 #include "detail/inlinetext.h"
@@ -612,6 +614,36 @@ class TJsonWriterSock : public TJsonWriter {
   int32_t FSize = 0;
 };
 
+// Writes one JSON text a piece at a time: the caller opens and closes arrays
+// and objects, names members in its own order and gives values whole; the
+// commas and colons come between them. Compact text, escapes as for WriteTo.
+class TJsonStreamWriter {
+ public:
+  explicit TJsonStreamWriter(TJsonWriter& writer, bool escape = true) noexcept
+      : FWriter(writer), FEscape(escape) {}
+  // Each returns the writer's result for its text, negative when it failed.
+  int32_t BeginArray();
+  int32_t EndArray();
+  int32_t BeginObject();
+  int32_t EndObject();
+  // The name of the object member whose value comes next.
+  int32_t Name(std::u16string_view name);
+  int32_t Value(const TJsonObject& value);
+
+ private:
+  // Opens a container with `bracket`, after the comma it needs.
+  int32_t Open(char16_t bracket);
+  int32_t Close(char16_t bracket);
+  // Whether a comma goes before the next member or element, and notes that
+  // one comes.
+  bool TakeComma() noexcept;
+
+  TJsonWriter& FWriter;
+  const bool FEscape;
+  bool FAfterName = false;
+  std::vector<bool> FEmpty;  // per open container: nothing written in it yet
+};
+
 // ---------------------------------------------------------------------------
 // Reader
 
@@ -655,6 +687,38 @@ class TJsonTokenizer {
   TJsonTokenerStack stack;
   int32_t line = 1;
   int32_t col = 0;
+};
+
+// Yields one by one the elements of a JSON document's top-level array (or of
+// the array under `member` of a top-level object), reading the text in pieces
+// and holding only the elements not taken yet. Lenient reading, as ParseString.
+class TJsonElementReader {
+ public:
+  // `text` must outlive the reader; an empty `member` takes only a top-level
+  // array apart.
+  explicit TJsonElementReader(std::u16string_view text, std::u16string_view member = {})
+      : FText(text), FMember(member) {}
+  // The next element into `element`; false once none is left.
+  bool Next(IJsonObject& element);
+  // Final once Next gave false.
+  TJsonElementsStatus Status() const noexcept { return FStatus; }
+
+ private:
+  void ReadPiece();
+  // The array being read whose elements are yielded; nil while there is none.
+  IJsonObject ArrayInProgress();
+  // Moves the elements of `array` not yet taken to FPending.
+  void TakeElements(const IJsonObject& array);
+  void Finish(const IJsonObject& document);
+
+  std::u16string_view FText;
+  TJsonString FMember;
+  size_t FRead = 0;
+  TJsonTokenizer FTok;
+  std::deque<IJsonObject> FPending;
+  const TJsonObject* FTaking = nullptr;  // the array elements are taken from
+  int32_t FTaken = 0;
+  TJsonElementsStatus FStatus = esReading;
 };
 
 // ---------------------------------------------------------------------------

@@ -93,6 +93,14 @@ enum TJsonTokenizerError : uint8_t {
   teEvalInt
 };
 
+// How far a TJsonElementReader has come.
+enum TJsonElementsStatus : uint8_t {
+  esReading,  // the document is not read to its end yet
+  esDone,     // the document was read: the elements of its array
+  esWhole,    // the document is not such an array: its whole value, as one element
+  esFailed    // the text does not read as a JSON document
+};
+
 // States of the reader's machine; the last seven occur only in path mode.
 enum TJsonTokenerState : uint8_t {
   tsEatws,
