@@ -1,12 +1,16 @@
 // quorlin-convert as a user runs it: arguments and standard input in, text on
 // standard output or standard error and an exit status out.
 #include <gtest/gtest.h>
-#include <unistd.h>
-#ifndef _WIN32
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #endif
+#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,20 +32,58 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+// Starts `program` directly, with no shell between (a shell under Wine now
+// and then fails to start it), standard streams on the three files; gives
+// its exit status, or -1 when it could not be started or did not exit.
 #ifdef _WIN32
-// cmd.exe runs the command: arguments in double quotes (none of the tests'
-// arguments holds one), and the whole line in one more pair that cmd strips.
-std::string Quoted(const std::filesystem::path& argument) { return "\"" + argument.string() + "\""; }
-std::string CommandLine(const std::string& command) { return "\"" + command + "\""; }
-int ExitStatus(int status) { return status; }
-#else
-std::string Quoted(const std::string& argument) {
-  std::string quoted = "'";
-  for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
+HANDLE InheritableFile(const std::filesystem::path& path, bool writing) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileW(path.c_str(), writing ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ, &inherit,
+                     writing ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
-std::string CommandLine(const std::string& command) { return command; }
-int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+int Spawn(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+          const std::filesystem::path& in, const std::filesystem::path& out, const std::filesystem::path& err) {
+  // Every argument in double quotes; none of the tests' arguments holds one.
+  std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+  for (const std::string& argument : arguments)
+    commandLine += L" \"" + std::filesystem::path(argument).wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = InheritableFile(in, false);
+  startup.hStdOutput = InheritableFile(out, true);
+  startup.hStdError = InheritableFile(err, true);
+  PROCESS_INFORMATION process{};
+  DWORD status = DWORD(-1);
+  if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                     &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  for (HANDLE file : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) CloseHandle(file);
+  return int(status);
+}
+#else
+int Spawn(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+          const std::filesystem::path& in, const std::filesystem::path& out, const std::filesystem::path& err) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t streams;
+  posix_spawn_file_actions_init(&streams);
+  posix_spawn_file_actions_addopen(&streams, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&streams, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&streams, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t child;
+  int status = -1;
+  const bool started = posix_spawn(&child, program.c_str(), &streams, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&streams);
+  if (!started || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 #endif
 
 class CliTest : public testing::Test {
@@ -53,11 +95,9 @@ class CliTest : public testing::Test {
 
   Outcome Run(const std::vector<std::string>& arguments, const std::string& input = "") {
     std::ofstream(dir_ / "in", std::ios::binary) << input;
-    std::string command = Quoted(std::filesystem::absolute(QUORLIN_CONVERT).make_preferred());
-    for (const std::string& argument : arguments) command += " " + Quoted(argument);
-    command += " <" + Quoted(dir_ / "in") + " >" + Quoted(dir_ / "out") + " 2>" + Quoted(dir_ / "err");
-    const int status = std::system(CommandLine(command).c_str());
-    return {ExitStatus(status), ReadFile(dir_ / "out"), ReadFile(dir_ / "err")};
+    const int status = Spawn(std::filesystem::absolute(QUORLIN_CONVERT).make_preferred(), arguments, dir_ / "in",
+                             dir_ / "out", dir_ / "err");
+    return {status, ReadFile(dir_ / "out"), ReadFile(dir_ / "err")};
   }
 
   std::filesystem::path dir_;
