@@ -18,10 +18,12 @@
 namespace json_internal {
 
 // An entry of an object's member tree still to be visited, and its depth in
-// the tree.
+// the tree. The depth is as wide as the pointer: an entry is read back as two
+// words soon after it was pushed, and a load wider than the store that made
+// it cannot be served from that store but waits for it to reach the cache.
 struct SpineEntry {
   const TJsonAvlEntry* entry;
-  int depth;
+  std::ptrdiff_t depth;
 };
 
 // A hint to load the memory at `address` (which may be null) into the cache.
@@ -159,6 +161,7 @@ class TreeWalk {
     if (at.entry->FGt && at.depth < TJsonAvlTree::kMaxDepth) PushLeftSpine(at.entry->FGt, at.depth + 1);
     frame.entry = at.entry;
     frame.child = at.entry->FPtr;
+    if (spine_.size() != frame.spineBase) PrefetchBlocksAfter(spine_.back().entry->FPtr);
     return true;
   }
 
@@ -166,7 +169,7 @@ class TreeWalk {
   // member order. Like TJsonAvlIterator, no deeper than kMaxDepth, so even a
   // table linked by hand into a loop ends. Large trees are far apart in
   // memory: ask early for the values and the FGt sides met on the way.
-  [[gnu::always_inline]] void PushLeftSpine(const TJsonAvlEntry* entry, int depth) {
+  [[gnu::always_inline]] void PushLeftSpine(const TJsonAvlEntry* entry, std::ptrdiff_t depth) {
     for (; entry; entry = entry->FLt, ++depth) {
       Prefetch(entry->FPtr);
       Prefetch(entry->FGt);
@@ -183,6 +186,13 @@ class TreeWalk {
   static void PrefetchMembers(const TJsonObject& object, const TJsonTableString& table) noexcept {
     const int32_t lines = std::min(2 * table.count(), 16);
     for (int32_t i = 1; i <= lines; ++i) Prefetch(reinterpret_cast<const char*>(&object) + 64 * i);
+  }
+
+  // The member visited next: when it is a container, the reader made its
+  // table and first members in the blocks right after it. Asked for one
+  // member ahead, they have arrived when the walk enters it.
+  static void PrefetchBlocksAfter(const TJsonObject* value) noexcept {
+    for (int i = 1; i <= 4; ++i) Prefetch(reinterpret_cast<const char*>(value) + 64 * i);
   }
 
   // Elements are far apart in memory, and a container element reaches its
