@@ -120,14 +120,13 @@ class TreeWalk {
     }
   }
 
-  void Pop() noexcept {
-    WalkFrame& frame = path_[--depth_];
-    frame.container->SetProcessing(false);
-    spine_.resize(frame.spineBase);
-  }
+  // A frame is left once its children are done, which leaves the spine as
+  // the frame found it.
+  void Pop() noexcept { path_[--depth_].container->SetProcessing(false); }
 
   void Unwind() noexcept {
     while (depth_ > 0) Pop();
+    spine_.clear();
   }
 
   // Takes the frame through its children until the visitor asks to enter one
