@@ -18,10 +18,12 @@
 namespace json_internal {
 
 // An entry of an object's member tree still to be visited, and its depth in
-// the tree.
+// the tree. The depth is as wide as the pointer: an entry is read back as two
+// words soon after it was pushed, and a load wider than the store that made
+// it cannot be served from that store but waits for it to reach the cache.
 struct SpineEntry {
   const TJsonAvlEntry* entry;
-  int depth;
+  std::ptrdiff_t depth;
 };
 
 // A hint to load the memory at `address` (which may be null) into the cache.
@@ -61,6 +63,10 @@ enum class WalkStep { kNext, kEnter, kStop };
 //   WalkStep Child(const WalkFrame&)  at frame.child; kEnter enters it when it is a
 //                                   container not on the path, kStop ends the walk
 //   void Leave(const WalkFrame&)    all children done, before the mark is cleared
+// Entering a container and taking the next child are inlined into Run, and a
+// visitor whose calls are short (the writer's) has them inlined too, so that
+// each child costs one loop turn rather than calls that save and reload the
+// frame.
 class TreeWalk {
  public:
   TreeWalk() { spine_.reserve(64); }
@@ -100,7 +106,7 @@ class TreeWalk {
   // Puts the container on the path and lets the visitor enter it; then, unless
   // it skips them, lists an object's members (Enter may change the table).
   template <class Visitor>
-  void Open(const TJsonObject& container, Visitor& visitor) {
+  [[gnu::always_inline]] void Open(const TJsonObject& container, Visitor& visitor) {
     if (depth_ == path_.size()) path_.emplace_back();
     WalkFrame& frame = path_[depth_++];
     frame = WalkFrame{&container};
@@ -114,52 +120,55 @@ class TreeWalk {
     }
   }
 
-  void Pop() noexcept {
-    WalkFrame& frame = path_[--depth_];
-    frame.container->SetProcessing(false);
-    spine_.resize(frame.spineBase);
-  }
+  // A frame is left once its children are done, which leaves the spine as
+  // the frame found it.
+  void Pop() noexcept { path_[--depth_].container->SetProcessing(false); }
 
   void Unwind() noexcept {
     while (depth_ > 0) Pop();
+    spine_.clear();
   }
 
   // Takes the frame through its children until the visitor asks to enter one
   // that can be entered (kEnter, the child in frame.child) or to stop
-  // (kStop); kNext when the children are done. A loop for each kind of
-  // container, as the children of one container mostly take the same way.
-  // An array's length is read again for every element.
+  // (kStop); kNext when the children are done.
   template <class Visitor>
-  WalkStep Advance(WalkFrame& frame, Visitor& visitor) {
-    const auto visit = [&]() {
+  [[gnu::always_inline]] WalkStep Advance(WalkFrame& frame, Visitor& visitor) {
+    const TJsonArray* const array = frame.container->AsArray();
+    while (NextChild(frame, array)) {
       const WalkStep step = visitor.Child(frame);
-      if (step != WalkStep::kEnter) return step;
-      return IsContainer(frame.child) && !frame.child->Processing() ? step : WalkStep::kNext;
-    };
-    if (const TJsonArray* array = frame.container->AsArray()) {
-      while (frame.index + 1 < array->Length()) {
-        frame.child = array->Item(++frame.index);
-        PrefetchElements(*array, frame.index);
-        if (const WalkStep step = visit(); step != WalkStep::kNext) return step;
-      }
-      return WalkStep::kNext;
-    }
-    while (spine_.size() != frame.spineBase) {
-      const SpineEntry at = spine_.back();
-      spine_.pop_back();
-      if (at.entry->FGt && at.depth < TJsonAvlTree::kMaxDepth) PushLeftSpine(at.entry->FGt, at.depth + 1);
-      frame.entry = at.entry;
-      frame.child = at.entry->FPtr;
-      if (const WalkStep step = visit(); step != WalkStep::kNext) return step;
+      if (step == WalkStep::kStop) return step;
+      if (step == WalkStep::kEnter && IsContainer(frame.child) && !frame.child->Processing())
+        return step;
     }
     return WalkStep::kNext;
+  }
+
+  // Moves the frame to its next child: the next element of `array`, or of an
+  // object the next entry on the spine. False when there is none. An array's
+  // length is read again for every element.
+  bool NextChild(WalkFrame& frame, const TJsonArray* array) {
+    if (array) {
+      if (frame.index + 1 >= array->Length()) return false;
+      frame.child = array->Item(++frame.index);
+      PrefetchElements(*array, frame.index);
+      return true;
+    }
+    if (spine_.size() == frame.spineBase) return false;
+    const SpineEntry at = spine_.back();
+    spine_.pop_back();
+    if (at.entry->FGt && at.depth < TJsonAvlTree::kMaxDepth) PushLeftSpine(at.entry->FGt, at.depth + 1);
+    frame.entry = at.entry;
+    frame.child = at.entry->FPtr;
+    if (spine_.size() != frame.spineBase) PrefetchBlocksAfter(spine_.back().entry->FPtr);
+    return true;
   }
 
   // The entries from `entry` down its FLt side, which come before it in
   // member order. Like TJsonAvlIterator, no deeper than kMaxDepth, so even a
   // table linked by hand into a loop ends. Large trees are far apart in
   // memory: ask early for the values and the FGt sides met on the way.
-  void PushLeftSpine(const TJsonAvlEntry* entry, int depth) {
+  [[gnu::always_inline]] void PushLeftSpine(const TJsonAvlEntry* entry, std::ptrdiff_t depth) {
     for (; entry; entry = entry->FLt, ++depth) {
       Prefetch(entry->FPtr);
       Prefetch(entry->FGt);
@@ -176,6 +185,13 @@ class TreeWalk {
   static void PrefetchMembers(const TJsonObject& object, const TJsonTableString& table) noexcept {
     const int32_t lines = std::min(2 * table.count(), 16);
     for (int32_t i = 1; i <= lines; ++i) Prefetch(reinterpret_cast<const char*>(&object) + 64 * i);
+  }
+
+  // The member visited next: when it is a container, the reader made its
+  // table and first members in the blocks right after it. Asked for one
+  // member ahead, they have arrived when the walk enters it.
+  static void PrefetchBlocksAfter(const TJsonObject* value) noexcept {
+    for (int i = 1; i <= 4; ++i) Prefetch(reinterpret_cast<const char*>(value) + 64 * i);
   }
 
   // Elements are far apart in memory, and a container element reaches its

@@ -54,8 +54,8 @@ class ValueWriter {
     return out_.Outcome();
   }
 
-  // The walk's visitor.
-  bool Enter(const WalkFrame& frame) {
+  // The walk's visitor, its calls made inside the walk's loop.
+  [[gnu::always_inline]] bool Enter(const WalkFrame& frame) {
     first_ = true;
     if (frame.IsObject()) {
       const TJsonTableString& table = *frame.container->FO.c_object;
@@ -79,7 +79,7 @@ class ValueWriter {
     return true;
   }
 
-  WalkStep Child(const WalkFrame& frame) {
+  [[gnu::always_inline]] WalkStep Child(const WalkFrame& frame) {
     const TJsonObject* const child = frame.child;
     if (child && (child->FDataType == stMethod || child->Processing())) return WalkStep::kNext;
     const bool comma = !first_;
@@ -114,7 +114,7 @@ class ValueWriter {
     return WalkStep::kNext;
   }
 
-  void Leave(const WalkFrame& frame) {
+  [[gnu::always_inline]] void Leave(const WalkFrame& frame) {
     first_ = false;
     if (frame.skipChildren) return;  // written whole by Enter
     if (indent_) --level_;
@@ -212,7 +212,7 @@ class ValueWriter {
   // `closing`: the closing quotation mark and what follows it (`"`, `":` or
   // `": `). A text that is not too long goes in one piece.
   template <size_t N>
-  void Quoted(const char16_t* text, size_t length, const char16_t (&closing)[N],
+  [[gnu::always_inline]] void Quoted(const char16_t* text, size_t length, const char16_t (&closing)[N],
               bool comma = false) {
     constexpr int32_t kClosing = N - 1;
     if (length <= kPiece) {
