@@ -98,11 +98,7 @@ class TreeWalk {
     return true;
   }
 
-  // Containers on the path, the root counted: 1 while at the root's children.
-  std::size_t Depth() const noexcept { return depth_; }
-
  private:
-
   // Puts the container on the path and lets the visitor enter it; then, unless
   // it skips them, lists an object's members (Enter may change the table).
   template <class Visitor>
