@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace json_internal {
 
@@ -17,6 +18,46 @@ void* PoolAllocate(std::size_t size);
 void PoolFree(void* block, std::size_t size) noexcept;
 
 struct ThreadChunks;
+
+// A document read from a text of at least this many units is read into a
+// region of its own (PoolRegion).
+constexpr std::ptrdiff_t kRegionMinUnits = 16 * 1024;
+
+// Whether the text (NUL-terminated; `knownEnd` its end when known) is long
+// enough for a region. Reads at most kRegionMinUnits units.
+bool WorthARegion(const char16_t* text, const char16_t* knownEnd) noexcept;
+
+// While one is open on a thread, the pool blocks the thread takes come from
+// chunks that hold nothing else: a document read into them can then be freed
+// by its chunks. Keep names the document's root; without it the region's
+// chunks become ordinary ones when it closes. Not opened with `open` false,
+// nor inside another region.
+class PoolRegion {
+ public:
+  explicit PoolRegion(bool open) noexcept;
+  ~PoolRegion();
+  PoolRegion(const PoolRegion&) = delete;
+  PoolRegion& operator=(const PoolRegion&) = delete;
+
+  void Keep(const void* root) noexcept { root_ = root; }
+
+ private:
+  ThreadChunks* chunks_;  // null: not open
+  const void* root_ = nullptr;
+};
+
+// For a block that PoolAllocate gave (at most the larger block size): whether
+// it is the root a region was kept with, and whether it lies in the region
+// kept with `root`.
+bool IsRegionRoot(const void* block) noexcept;
+bool InRegionOf(const void* block, const void* root) noexcept;
+// The blocks alive in the region kept with `root`.
+uint64_t RegionBlocks(const void* root) noexcept;
+// Ends the region kept with `root`: FreeRegion frees its chunks with every
+// block in them, for when nothing in them is used any more; DropRegion leaves
+// each chunk to its last block.
+void FreeRegion(const void* root) noexcept;
+void DropRegion(const void* root) noexcept;
 
 // While one is open on a thread, the blocks the thread frees into chunks it
 // does not own are gathered, a run per chunk and block size, and each run is

@@ -9,6 +9,7 @@
 #include <quorlin/jsonobject.h>
 #include "numbers.h"
 #include "treewalk.h"
+#include "wholerelease.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ constinit thread_local std::vector<TJsonObject*>* tWaiting = nullptr;
 // that a deep tree costs no call stack, containers that die while another
 // value of this thread is being freed wait in a list, and the outermost Free
 // frees them one after another, in one batch of the block pool. A value
-// without members frees nothing else, so it goes at once.
+// without members frees nothing else, so it goes at once. The root of a read
+// document that is still whole goes with its chunks instead.
 void TJsonObject::Free() noexcept {
   if (tWaiting) {
     if (IsContainer(*this))
@@ -126,6 +128,7 @@ void TJsonObject::Free() noexcept {
       delete this;
     return;
   }
+  if (json_internal::WholeRelease::Free(this)) return;
   const json_internal::PoolBatch batch;
   std::vector<TJsonObject*> waiting;
   tWaiting = &waiting;
@@ -133,7 +136,7 @@ void TJsonObject::Free() noexcept {
   while (!waiting.empty()) {
     TJsonObject* next = waiting.back();
     waiting.pop_back();
-    delete next;
+    if (!json_internal::WholeRelease::Free(next)) delete next;
   }
   tWaiting = nullptr;
 }

@@ -39,6 +39,7 @@ class TJsonEnumerator;
 struct TJsonVariant;
 namespace json_internal {
 struct HeldValue;
+struct WholeRelease;
 class BufferOutput;
 template <class Output>
 class ValueWriter;
@@ -242,6 +243,8 @@ class TJsonObject final : public json_internal::PoolAllocated {
   friend class json_internal::ValueWriter;
   // The reader makes its values with their first count set, not added.
   friend struct json_internal::HeldValue;
+  // A read document freed by its chunks reads every value's count and data.
+  friend struct json_internal::WholeRelease;
 };
 
 // Walks the members of an object, the elements of an array, or (for any other
@@ -453,7 +456,10 @@ class TJsonArray : public json_internal::PoolAllocated {
   }
 
  private:
+  friend struct json_internal::WholeRelease;
   void GrowTo(int32_t index);
+  // Whether FArray came from the block pool (else from malloc, or is null).
+  bool SlotsInPool() const noexcept;
 
   // FSize is the logical capacity that the growth rules work on; FArray holds
   // only FSlots of those slots (at least FLength), allocated on demand, so a

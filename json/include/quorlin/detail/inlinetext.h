@@ -51,6 +51,8 @@ class InlineText {
   size_t size() const noexcept { return FSize; }
   bool empty() const noexcept { return FSize == 0; }
   std::u16string_view view() const noexcept { return {data(), FSize}; }
+  // The block of a long text's units (what delete[] frees), else null.
+  char16_t* HeapBlock() const noexcept { return FSize > N ? Heap() : nullptr; }
   operator std::u16string_view() const noexcept { return view(); }
 
  private:
