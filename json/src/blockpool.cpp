@@ -515,13 +515,13 @@ void PoolFree(void* block, std::size_t size) noexcept {
     ::operator delete(block);
     return;
   }
-  const int index = SizeIndex(size);
+  Chunk* chunk = ChunkOf(block);
+  const int index = chunk->size;  // a value's block may be smaller than `size`
 #ifdef QUORLIN_POOL_ASAN
   // A block freed twice is poisoned already: this read reports it.
   (void)*static_cast<volatile char*>(block);
 #endif
   Poison(block, kBlockSize[index]);
-  Chunk* chunk = ChunkOf(block);
   const auto offset = static_cast<uint16_t>(static_cast<char*>(block) - Base(chunk));
   ThreadChunks& chunks = *tChunks;
   OwnedChunk& owned = chunks.owned[index];

@@ -14,7 +14,9 @@ namespace json_internal {
 // std::bad_alloc.
 void* PoolAllocate(std::size_t size);
 
-// Gives back a block that PoolAllocate(size) returned, on any thread.
+// Gives back a block that PoolAllocate returned, on any thread. `size` need
+// only tell a pool block from one of the heap (above the largest block
+// class): a pool block's chunk knows its size.
 void PoolFree(void* block, std::size_t size) noexcept;
 
 struct ThreadChunks;

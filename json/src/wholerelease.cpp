@@ -60,7 +60,6 @@ class WholeRelease::DocumentWalk {
   }
 
   bool Members(const TJsonTableString& table) {
-    if (!Own(&table)) return false;
     if (TJsonAvlEntry* top = table.Root()) entries_.push_back(top);
     // The walk waits on memory: what comes next is asked for ahead.
     while (!entries_.empty()) {
@@ -80,7 +79,6 @@ class WholeRelease::DocumentWalk {
   }
 
   bool Elements(const TJsonArray& array) {
-    if (!Own(&array)) return false;
     if (array.SlotsInPool()) {
       if (!Own(array.FArray)) return false;
     } else if (array.FArray) {
