@@ -59,7 +59,7 @@
 namespace json_internal {
 namespace {
 
-constexpr uintptr_t kChunkSize = 64 * 1024;
+constexpr uintptr_t kChunkSize = kChunkBytes;
 constexpr uint32_t kHeaderSize = 64;
 constexpr int kSizes = 2;
 constexpr uint32_t kBlockSize[kSizes] = {32, 64};
@@ -79,7 +79,7 @@ constexpr int kSpareChunks = 4;
 uint64_t CountOf(uint64_t state) { return state >> 16; }
 uint16_t HeadOf(uint64_t state) { return static_cast<uint16_t>(state & kHeadMask); }
 
-struct Chunk {
+struct Chunk : ChunkHead {
   std::atomic<uint64_t> state;
   // The reuse list, guarded by the size's mutex. `dead`: the last block was
   // freed before the chunk was offered, so the offer frees it.
@@ -89,10 +89,7 @@ struct Chunk {
   bool dead = false;
   uint8_t size;      // index into kBlockSize
   uint32_t bump;     // first fresh block; written when the chunk is given up
-  // A region's ring (null outside a region), and the root of the document
-  // kept with it (null until kept).
-  Chunk* regionNext = nullptr;
-  std::atomic<const void*> regionRoot{nullptr};
+  Chunk* regionNext = nullptr;  // a region's ring; null outside a region
 };
 static_assert(sizeof(Chunk) <= kHeaderSize);
 
@@ -575,14 +572,6 @@ PoolRegion::~PoolRegion() {
     return;
   }
   ForEachInRing(last, [this](Chunk* c) { c->regionRoot.store(root_, std::memory_order_relaxed); });
-}
-
-bool IsRegionRoot(const void* block) noexcept {
-  return ChunkOf(const_cast<void*>(block))->regionRoot.load(std::memory_order_relaxed) == block;
-}
-
-bool InRegionOf(const void* block, const void* root) noexcept {
-  return ChunkOf(const_cast<void*>(block))->regionRoot.load(std::memory_order_relaxed) == root;
 }
 
 uint64_t RegionBlocks(const void* root) noexcept {

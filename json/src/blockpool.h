@@ -4,6 +4,7 @@
 // library; the classes route their operator new and delete here.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -48,11 +49,22 @@ class PoolRegion {
   const void* root_ = nullptr;
 };
 
+// Chunks are this large and aligned to their size; each header begins with
+// the root of the document its region was kept with (null outside a kept
+// region), so that a block's region is found by masking its address.
+constexpr std::uintptr_t kChunkBytes = 64 * 1024;
+struct ChunkHead {
+  std::atomic<const void*> regionRoot{nullptr};
+};
+
 // For a block that PoolAllocate gave (at most the larger block size): whether
-// it is the root a region was kept with, and whether it lies in the region
-// kept with `root`.
-bool IsRegionRoot(const void* block) noexcept;
-bool InRegionOf(const void* block, const void* root) noexcept;
+// it lies in the region kept with `root`, and whether it is such a root.
+inline bool InRegionOf(const void* block, const void* root) noexcept {
+  const auto* head = reinterpret_cast<const ChunkHead*>(reinterpret_cast<std::uintptr_t>(block) &
+                                                        ~(kChunkBytes - 1));
+  return head->regionRoot.load(std::memory_order_relaxed) == root;
+}
+inline bool IsRegionRoot(const void* block) noexcept { return InRegionOf(block, block); }
 // The blocks alive in the region kept with `root`.
 uint64_t RegionBlocks(const void* root) noexcept;
 // Ends the region kept with `root`: FreeRegion frees its chunks with every

@@ -59,17 +59,21 @@ class WholeRelease::DocumentWalk {
     return true;
   }
 
+  // Depth first: a balanced tree leaves at most one entry waiting per level.
+  // (A tree linked by hand that is deeper than that is not walked.)
   bool Members(const TJsonTableString& table) {
-    if (TJsonAvlEntry* top = table.Root()) entries_.push_back(top);
+    TJsonAvlEntry* waiting[TJsonAvlTree::kMaxDepth + 1];
+    int count = 0;
+    if (TJsonAvlEntry* top = table.Root()) waiting[count++] = top;
     // The walk waits on memory: what comes next is asked for ahead.
-    while (!entries_.empty()) {
-      TJsonAvlEntry* entry = entries_.back();
-      entries_.pop_back();
+    while (count > 0) {
+      TJsonAvlEntry* entry = waiting[--count];
       __builtin_prefetch(entry->Ptr());
       for (TJsonAvlEntry* below : {entry->FLt, entry->FGt}) {
         if (!below) continue;
+        if (count == TJsonAvlTree::kMaxDepth + 1) return false;
         __builtin_prefetch(below);
-        entries_.push_back(below);
+        waiting[count++] = below;
       }
       if (!Own(entry)) return false;
       if (char16_t* name = entry->FName.HeapBlock()) texts_.push_back(name);
@@ -96,7 +100,6 @@ class WholeRelease::DocumentWalk {
   const TJsonObject* const root_;
   uint64_t blocks_ = 0;
   std::vector<const TJsonObject*> containers_;
-  std::vector<TJsonAvlEntry*> entries_;
   std::vector<char16_t*> texts_;
   std::vector<TJsonObject**> slotBlocks_;
 };
