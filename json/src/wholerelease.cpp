@@ -50,12 +50,17 @@ class WholeRelease::DocumentWalk {
     return Own(value) && value->FRefCount.load(std::memory_order_acquire) == 1 && Data(value);
   }
 
+  // A string's or name's block of its own, if any.
+  template <uint32_t N>
+  bool Text(const InlineText<N>& text) {
+    if (char16_t* heap = text.HeapBlock()) texts_.push_back(heap);
+    const char16_t* pooled = text.PooledBlock();
+    return !pooled || Own(pooled);
+  }
+
   bool Data(const TJsonObject* value) {
-    if (value->DataType() == stString) {
-      if (char16_t* text = value->FOString.HeapBlock()) texts_.push_back(text);
-    } else if (value->DataType() == stObject || value->DataType() == stArray) {
-      containers_.push_back(value);
-    }
+    if (value->DataType() == stString) return Text(value->FOString);
+    if (value->DataType() == stObject || value->DataType() == stArray) containers_.push_back(value);
     return true;
   }
 
@@ -75,9 +80,7 @@ class WholeRelease::DocumentWalk {
         __builtin_prefetch(below);
         waiting[count++] = below;
       }
-      if (!Own(entry)) return false;
-      if (char16_t* name = entry->FName.HeapBlock()) texts_.push_back(name);
-      if (!Held(entry->Ptr())) return false;
+      if (!Own(entry) || !Text(entry->FName) || !Held(entry->Ptr())) return false;
     }
     return true;
   }
