@@ -174,8 +174,10 @@ TEST(JsonBlockPool, DroppedDocumentsGiveTheirMemoryBack) {
   // Less than one 64 KiB chunk: the thread gave up both chunks it owned.
   EXPECT_LT(HeapInUse() - before, 32 << 10) << "a thread that ended keeps nothing";
 
+  // Two chunks owned and four spares, each of which costs twice its size
+  // where aligned blocks are carved from larger ones (Windows).
   ExpectDocument(JsonFromText(text), 5000, 1);
-  EXPECT_LT(HeapInUse() - before, 512 << 10) << "this thread keeps only the chunks it owns";
+  EXPECT_LT(HeapInUse() - before, 1 << 20) << "this thread keeps only its chunks and spares";
 
   // One small record kept from each of many documents: the chunks they are in
   // are filled again, not pinned one per record (which would be 12 MB).
