@@ -1,7 +1,7 @@
 // The block pool that values, member entries, member tables and arrays live
 // in: blocks freed on threads other than the one that made them, memory given
-// back when documents are dropped, and (under AddressSanitizer) a freed value
-// still reported when it is used.
+// back when documents are dropped, parts of a large document that outlive it,
+// and (under AddressSanitizer) a freed value still reported when it is used.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,19 +37,23 @@ TJsonString Document(int records, int seed) {
   return TJsonString(text.begin(), text.end());
 }
 
+// Checks record `i` of Document(records, seed).
+void ExpectRecord(const TJsonObject& value, int seed, int i) {
+  ASSERT_TRUE(value.IsType(stObject));
+  const TJsonTableString& record = *value.AsObject();
+  const std::string id = std::to_string(seed * 100000 + i);
+  ASSERT_EQ(record.GetI(u"id"), seed * 100000 + i);
+  ASSERT_EQ(record.GetS(u"name"), u"a longer name " + TJsonString(id.begin(), id.end()));
+  ASSERT_EQ(record.GetO(u"tags")->AsArray()->GetD(1), 2.5);
+  ASSERT_TRUE(record.GetO(u"more")->AsObject()->GetB(u"ok"));
+}
+
 // Checks what Document(records, seed) reads as, record by record.
 void ExpectDocument(const IJsonObject& document, int records, int seed) {
   ASSERT_TRUE(ValueHasKind(document, stArray));
   const TJsonArray& array = *document->AsArray();
   ASSERT_EQ(array.Length(), records);
-  for (int i = 0; i < records; ++i) {
-    const TJsonTableString& record = *array.Item(i)->AsObject();
-    const std::string id = std::to_string(seed * 100000 + i);
-    ASSERT_EQ(record.GetI(u"id"), seed * 100000 + i);
-    ASSERT_EQ(record.GetS(u"name"), u"a longer name " + TJsonString(id.begin(), id.end()));
-    ASSERT_EQ(record.GetO(u"tags")->AsArray()->GetD(1), 2.5);
-    ASSERT_TRUE(record.GetO(u"more")->AsObject()->GetB(u"ok"));
-  }
+  for (int i = 0; i < records; ++i) ASSERT_NO_FATAL_FAILURE(ExpectRecord(*array.Item(i), seed, i));
 }
 
 constexpr int kThreads = 4;
@@ -108,6 +112,45 @@ TEST(JsonBlockPool, SharedValueCountedAcrossThreads) {
   EXPECT_EQ(member->AsObject()->GetO(u"a")->AsArray()->GetI(2), 3);
 }
 
+// A large document read is freed by its chunks when nothing else holds any
+// part of it. Each case keeps a record of one past the document's release, or
+// changes the document first; then another document is read into the memory
+// the first one had, and the record kept must be intact.
+TEST(JsonBlockPool, PartsOfADroppedDocumentLiveOn) {
+  struct Case {
+    const char* what;
+    // What the case keeps of the document: a holder, and the record in it.
+    IJsonObject (*keep)(const IJsonObject& document);
+    const TJsonObject* (*record)(const IJsonObject& kept);
+  };
+  const auto itself = [](const IJsonObject& kept) -> const TJsonObject* { return kept.get(); };
+  const Case cases[] = {
+      {"a handle to a record",
+       [](const IJsonObject& document) { return document->AsArray()->GetO(150); }, itself},
+      {"a record shared into another document",
+       [](const IJsonObject& document) { return JsonArrayOf(document->AsArray()->GetO(150)); },
+       [](const IJsonObject& kept) -> const TJsonObject* { return kept->AsArray()->Item(0); }},
+      {"a record deleted from the document",
+       [](const IJsonObject& document) { return document->AsArray()->Delete(150); }, itself},
+      {"a record replaced in the document while held",
+       [](const IJsonObject& document) {
+         IJsonObject record = document->AsArray()->GetO(150);
+         document->AsArray()->PutI(150, 1);
+         return record;
+       },
+       itself},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IJsonObject document = JsonFromText(Document(300, 7));
+    const IJsonObject kept = c.keep(document);
+    document.reset();
+    const IJsonObject next = JsonFromText(Document(300, 8));
+    ASSERT_NO_FATAL_FAILURE(ExpectRecord(*c.record(kept), 7, 150));
+    ExpectDocument(next, 300, 8);
+  }
+}
+
 #ifdef POOL_TEST_HEAP_FIGURES
 #ifdef _WIN32
 // The C runtime's heap, block by block.
@@ -131,8 +174,10 @@ TEST(JsonBlockPool, DroppedDocumentsGiveTheirMemoryBack) {
   // Less than one 64 KiB chunk: the thread gave up both chunks it owned.
   EXPECT_LT(HeapInUse() - before, 32 << 10) << "a thread that ended keeps nothing";
 
+  // Two chunks owned and four spares, each of which costs twice its size
+  // where aligned blocks are carved from larger ones (Windows).
   ExpectDocument(JsonFromText(text), 5000, 1);
-  EXPECT_LT(HeapInUse() - before, 512 << 10) << "this thread keeps only the chunks it owns";
+  EXPECT_LT(HeapInUse() - before, 1 << 20) << "this thread keeps only its chunks and spares";
 
   // One small record kept from each of many documents: the chunks they are in
   // are filled again, not pinned one per record (which would be 12 MB).
@@ -152,6 +197,17 @@ TEST(JsonBlockPoolDeathTest, FreedValueIsReportedWhenUsed) {
         std::printf("%d\n", static_cast<int>(raw->DataType()));
       },
       "use-after-poison");
+}
+
+TEST(JsonBlockPoolDeathTest, ValueOfADroppedDocumentIsReportedWhenUsed) {
+  EXPECT_DEATH(
+      {
+        IJsonObject document = JsonFromText(Document(300, 1));
+        const TJsonObject* raw = document->AsArray()->Item(7);
+        document.reset();
+        std::printf("%d\n", static_cast<int>(raw->DataType()));
+      },
+      "use-after-(poison|free)");
 }
 #endif
 

@@ -22,9 +22,11 @@ constexpr size_t kFirstBlockBytes = kFirstSlots * sizeof(TJsonObject*);
 
 TJsonArray::TJsonArray() : FSize(kInitialSize) {}
 
+bool TJsonArray::SlotsInPool() const noexcept { return FSlots == kFirstSlots; }
+
 TJsonArray::~TJsonArray() {
   Clear(false);
-  if (FSlots == kFirstSlots)
+  if (SlotsInPool())
     json_internal::PoolFree(FArray, kFirstBlockBytes);
   else
     std::free(FArray);

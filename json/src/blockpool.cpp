@@ -17,18 +17,30 @@
 //   reuse list, and a thread in need of a chunk adopts one from there before
 //   it allocates a new one; so values kept from many documents fill chunks
 //   again rather than pin a mostly empty chunk each.
+// - While a region is open on a thread (a large document being read), the
+//   new chunks the thread takes are the region's, linked in a ring. Until
+//   the region ends their count holds kPinned besides their blocks, so they
+//   are neither offered for reuse nor freed, and hold that document's blocks
+//   only. A region kept with its document's root ends when that root is
+//   freed: all at once when the document's blocks are all that is left in
+//   it (FreeRegion), else by dropping the pins (DropRegion), after which its
+//   chunks are ordinary ones. A few chunks freed so stay with the thread as
+//   spares for its next new chunks, so that the heap does not shrink and
+//   grow again (page faults) with every large document read and dropped.
 // - Under AddressSanitizer a free block stays poisoned, so a use after free
 //   or a double free is still reported.
 #include "blockpool.h"
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <utility>
 #ifdef _WIN32
 #include <malloc.h>
 #endif
@@ -47,7 +59,7 @@
 namespace json_internal {
 namespace {
 
-constexpr uintptr_t kChunkSize = 64 * 1024;
+constexpr uintptr_t kChunkSize = kChunkBytes;
 constexpr uint32_t kHeaderSize = 64;
 constexpr int kSizes = 2;
 constexpr uint32_t kBlockSize[kSizes] = {32, 64};
@@ -60,11 +72,14 @@ constexpr uint32_t kBlockSize[kSizes] = {32, 64};
 constexpr uint64_t kCountOne = uint64_t{1} << 16;
 constexpr uint64_t kHeadMask = kCountOne - 1;
 constexpr uint64_t kOwned = uint64_t{1} << 40;
+// Held by a region's chunk while the region lasts: more than its blocks.
+constexpr uint64_t kPinned = uint64_t{1} << 20;
+constexpr int kSpareChunks = 4;
 
 uint64_t CountOf(uint64_t state) { return state >> 16; }
 uint16_t HeadOf(uint64_t state) { return static_cast<uint16_t>(state & kHeadMask); }
 
-struct Chunk {
+struct Chunk : ChunkHead {
   std::atomic<uint64_t> state;
   // The reuse list, guarded by the size's mutex. `dead`: the last block was
   // freed before the chunk was offered, so the offer frees it.
@@ -74,6 +89,7 @@ struct Chunk {
   bool dead = false;
   uint8_t size;      // index into kBlockSize
   uint32_t bump;     // first fresh block; written when the chunk is given up
+  Chunk* regionNext = nullptr;  // a region's ring; null outside a region
 };
 static_assert(sizeof(Chunk) <= kHeaderSize);
 
@@ -137,6 +153,13 @@ struct ThreadChunks {
   OwnedChunk owned[kSizes];
   PendingRun pending[kSizes];  // a tree's blocks of both sizes are freed in turn
   int batches;                 // open batches
+  // While a region is open: the chunks the thread owned before it, and the
+  // last chunk of the region's ring (null while it has none).
+  bool inRegion;
+  OwnedChunk saved[kSizes];
+  Chunk* regionLast;
+  Chunk* spares[kSpareChunks];  // freed chunks kept for reuse
+  int spareCount;
 };
 
 namespace {
@@ -293,15 +316,24 @@ bool Adopt(OwnedChunk& owned, int size) {
   return false;
 }
 
-void NewChunk(OwnedChunk& owned, int size) {
-  void* memory = AllocateChunkMemory();
+// A new chunk for the thread to own, a spare if it has one; inside a region,
+// pinned and linked into the region's ring.
+void NewChunk(ThreadChunks& chunks, int size) {
+  void* memory = chunks.spareCount ? chunks.spares[--chunks.spareCount] : AllocateChunkMemory();
   if (!memory) throw std::bad_alloc();
+  Unpoison(memory, kChunkSize);
   Chunk* chunk = ::new (memory) Chunk{};
-  chunk->state.store(kOwned << 16, std::memory_order_relaxed);
+  const uint64_t pin = chunks.inRegion ? kPinned : 0;
+  chunk->state.store((kOwned + pin) << 16, std::memory_order_relaxed);
   chunk->size = static_cast<uint8_t>(size);
   chunk->bump = kHeaderSize;
+  if (chunks.inRegion) {
+    Chunk*& last = chunks.regionLast;
+    chunk->regionNext = last ? std::exchange(last->regionNext, chunk) : chunk;
+    last = chunk;
+  }
   Poison(Base(chunk) + kHeaderSize, kChunkSize - kHeaderSize);
-  Own(owned, chunk, 0);
+  Own(chunks.owned[size], chunk, 0);
 }
 
 // The thread-end hook: gives the thread's chunks up. Should the thread use
@@ -311,6 +343,7 @@ void EndThread(void* record) {
   auto* chunks = static_cast<ThreadChunks*>(record);
   for (OwnedChunk& owned : chunks->owned)
     if (owned.chunk) GiveUp(owned);
+  while (chunks->spareCount) FreeChunk(chunks->spares[--chunks->spareCount]);
   tChunks = &kNoChunks;
   delete chunks;
 }
@@ -334,13 +367,16 @@ ThreadChunks* StartThread() noexcept {
 // This thread's record, made on first need; null when it cannot be made.
 ThreadChunks* ThreadRecord() noexcept { return tChunks != &kNoChunks ? tChunks : StartThread(); }
 
-// Gives the owned chunk fresh or free blocks.
-void Refill(OwnedChunk& owned, int size) {
+// Gives the owned chunk fresh or free blocks. (A chunk adopted inside a
+// region is no region chunk: a document with blocks there is not freed by
+// its chunks, but values kept from earlier documents do not pin a chunk each.)
+void Refill(ThreadChunks& chunks, int size) {
+  OwnedChunk& owned = chunks.owned[size];
   if (owned.chunk) {
     if (TakeReturned(owned, size)) return;
     GiveUp(owned);
   }
-  if (!Adopt(owned, size)) NewChunk(owned, size);
+  if (!Adopt(owned, size)) NewChunk(chunks, size);
 }
 
 void* Take(OwnedChunk& owned, int size) {
@@ -408,12 +444,57 @@ void ReturnPending(PendingRun& run) noexcept {
 [[gnu::noinline]] void* RefillAndTake(int index) {
   ThreadChunks* chunks = ThreadRecord();
   if (!chunks) throw std::bad_alloc();
-  OwnedChunk& owned = chunks->owned[index];
-  Refill(owned, index);
-  return Take(owned, index);
+  Refill(*chunks, index);
+  return Take(chunks->owned[index], index);
 }
 
 int SizeIndex(std::size_t size) { return size <= kBlockSize[0] ? 0 : 1; }
+
+// Makes a region's chunk an ordinary one that nobody owns: as a run of
+// kPinned blocks handed back, it is freed when it holds no block and offered
+// for reuse when it holds few.
+void Unpin(Chunk* chunk) noexcept {
+  const uint64_t reuseLimit = ReuseLimit(chunk->size);
+  chunk->regionNext = nullptr;
+  chunk->regionRoot.store(nullptr, std::memory_order_relaxed);
+  const uint64_t live =
+      CountOf(chunk->state.fetch_sub(kPinned * kCountOne, std::memory_order_acq_rel)) - kPinned;
+  if (live == 0)
+    FreeChunk(chunk);
+  else if (live <= reuseLimit)
+    Offer(chunk);
+}
+
+// Keeps a freed chunk as one of the thread's spares when it lies above one
+// of them (the heap's top end is where it shrinks), else frees it.
+void Spare(ThreadChunks* chunks, Chunk* chunk) noexcept {
+  if (!chunks) {
+    FreeChunk(chunk);
+    return;
+  }
+  Poison(chunk, kChunkSize);  // a block of the freed document used still is reported
+  if (chunks->spareCount < kSpareChunks) {
+    chunks->spares[chunks->spareCount++] = chunk;
+    return;
+  }
+  Chunk** lowest = std::min_element(chunks->spares, chunks->spares + kSpareChunks);
+  if (*lowest < chunk) std::swap(*lowest, chunk);
+  FreeChunk(chunk);
+}
+
+// Calls `visit` on every chunk of the ring that `chunk` belongs to, each
+// chunk's link read before it is visited.
+template <class Visit>
+void ForEachInRing(Chunk* chunk, Visit visit) noexcept {
+  Chunk* const first = chunk;
+  do {
+    Chunk* next = chunk->regionNext;
+    visit(chunk);
+    chunk = next;
+  } while (chunk != first);
+}
+
+void DropRing(Chunk* chunk) noexcept { ForEachInRing(chunk, Unpin); }
 
 }  // namespace
 
@@ -431,13 +512,13 @@ void PoolFree(void* block, std::size_t size) noexcept {
     ::operator delete(block);
     return;
   }
-  const int index = SizeIndex(size);
+  Chunk* chunk = ChunkOf(block);
+  const int index = chunk->size;  // a value's block may be smaller than `size`
 #ifdef QUORLIN_POOL_ASAN
   // A block freed twice is poisoned already: this read reports it.
   (void)*static_cast<volatile char*>(block);
 #endif
   Poison(block, kBlockSize[index]);
-  Chunk* chunk = ChunkOf(block);
   const auto offset = static_cast<uint16_t>(static_cast<char*>(block) - Base(chunk));
   ThreadChunks& chunks = *tChunks;
   OwnedChunk& owned = chunks.owned[index];
@@ -456,6 +537,57 @@ void PoolFree(void* block, std::size_t size) noexcept {
   run.first = offset;
   ++run.count;
 }
+
+bool WorthARegion(const char16_t* text, const char16_t* knownEnd) noexcept {
+  if (knownEnd) return knownEnd - text >= kRegionMinUnits;
+  for (std::ptrdiff_t i = 0; i < kRegionMinUnits; ++i)
+    if (text[i] == u'\0') return false;
+  return true;
+}
+
+PoolRegion::PoolRegion(bool open) noexcept : chunks_(open ? ThreadRecord() : nullptr) {
+  if (!chunks_ || chunks_->inRegion) {
+    chunks_ = nullptr;  // no record, or a region open already: blocks as usual
+    return;
+  }
+  ThreadChunks& chunks = *chunks_;
+  for (int size = 0; size < kSizes; ++size)
+    chunks.saved[size] = std::exchange(chunks.owned[size], OwnedChunk{});
+  chunks.regionLast = nullptr;
+  chunks.inRegion = true;
+}
+
+PoolRegion::~PoolRegion() {
+  if (!chunks_) return;
+  ThreadChunks& chunks = *chunks_;
+  for (int size = 0; size < kSizes; ++size) {
+    if (chunks.owned[size].chunk) GiveUp(chunks.owned[size]);
+    chunks.owned[size] = chunks.saved[size];
+  }
+  chunks.inRegion = false;
+  Chunk* const last = std::exchange(chunks.regionLast, nullptr);
+  if (!last) return;
+  if (!root_ || ChunkOf(const_cast<void*>(root_))->regionNext == nullptr) {
+    DropRing(last);
+    return;
+  }
+  ForEachInRing(last, [this](Chunk* c) { c->regionRoot.store(root_, std::memory_order_relaxed); });
+}
+
+uint64_t RegionBlocks(const void* root) noexcept {
+  uint64_t blocks = 0;
+  ForEachInRing(ChunkOf(const_cast<void*>(root)), [&](Chunk* c) {
+    blocks += CountOf(c->state.load(std::memory_order_acquire)) - kPinned;
+  });
+  return blocks;
+}
+
+void FreeRegion(const void* root) noexcept {
+  ThreadChunks* const chunks = ThreadRecord();
+  ForEachInRing(ChunkOf(const_cast<void*>(root)), [chunks](Chunk* c) { Spare(chunks, c); });
+}
+
+void DropRegion(const void* root) noexcept { DropRing(ChunkOf(const_cast<void*>(root))); }
 
 PoolBatch::PoolBatch() noexcept : chunks_(ThreadRecord()) {
   if (chunks_) ++chunks_->batches;

@@ -4,7 +4,9 @@
 // library; the classes route their operator new and delete here.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 namespace json_internal {
 
@@ -13,10 +15,63 @@ namespace json_internal {
 // std::bad_alloc.
 void* PoolAllocate(std::size_t size);
 
-// Gives back a block that PoolAllocate(size) returned, on any thread.
+// Gives back a block that PoolAllocate returned, on any thread. `size` need
+// only tell a pool block from one of the heap (above the largest block
+// class): a pool block's chunk knows its size.
 void PoolFree(void* block, std::size_t size) noexcept;
 
 struct ThreadChunks;
+
+// A document read from a text of at least this many units is read into a
+// region of its own (PoolRegion).
+constexpr std::ptrdiff_t kRegionMinUnits = 16 * 1024;
+
+// Whether the text (NUL-terminated; `knownEnd` its end when known) is long
+// enough for a region. Reads at most kRegionMinUnits units.
+bool WorthARegion(const char16_t* text, const char16_t* knownEnd) noexcept;
+
+// While one is open on a thread, the pool blocks the thread takes come from
+// chunks that hold nothing else: a document read into them can then be freed
+// by its chunks. Keep names the document's root; without it the region's
+// chunks become ordinary ones when it closes. Not opened with `open` false,
+// nor inside another region.
+class PoolRegion {
+ public:
+  explicit PoolRegion(bool open) noexcept;
+  ~PoolRegion();
+  PoolRegion(const PoolRegion&) = delete;
+  PoolRegion& operator=(const PoolRegion&) = delete;
+
+  void Keep(const void* root) noexcept { root_ = root; }
+
+ private:
+  ThreadChunks* chunks_;  // null: not open
+  const void* root_ = nullptr;
+};
+
+// Chunks are this large and aligned to their size; each header begins with
+// the root of the document its region was kept with (null outside a kept
+// region), so that a block's region is found by masking its address.
+constexpr std::uintptr_t kChunkBytes = 64 * 1024;
+struct ChunkHead {
+  std::atomic<const void*> regionRoot{nullptr};
+};
+
+// For a block that PoolAllocate gave (at most the larger block size): whether
+// it lies in the region kept with `root`, and whether it is such a root.
+inline bool InRegionOf(const void* block, const void* root) noexcept {
+  const auto* head = reinterpret_cast<const ChunkHead*>(reinterpret_cast<std::uintptr_t>(block) &
+                                                        ~(kChunkBytes - 1));
+  return head->regionRoot.load(std::memory_order_relaxed) == root;
+}
+inline bool IsRegionRoot(const void* block) noexcept { return InRegionOf(block, block); }
+// The blocks alive in the region kept with `root`.
+uint64_t RegionBlocks(const void* root) noexcept;
+// Ends the region kept with `root`: FreeRegion frees its chunks with every
+// block in them, for when nothing in them is used any more; DropRegion leaves
+// each chunk to its last block.
+void FreeRegion(const void* root) noexcept;
+void DropRegion(const void* root) noexcept;
 
 // While one is open on a thread, the blocks the thread frees into chunks it
 // does not own are gathered, a run per chunk and block size, and each run is

@@ -12,3 +12,16 @@ void PoolAllocated::operator delete(void* block, std::size_t size) noexcept {
 }
 
 }  // namespace json_internal
+
+// A value's block is told apart by its chunk, whatever size `delete` names.
+void* TJsonObject::operator new(std::size_t size, json_internal::ValueBlock block) {
+  return json_internal::PoolAllocate(block == json_internal::ValueBlock::kScalar ? kScalarBytes : size);
+}
+
+void TJsonObject::operator delete(void* memory, json_internal::ValueBlock) noexcept {
+  json_internal::PoolFree(memory, sizeof(TJsonObject));
+}
+
+namespace json_internal {
+
+}  // namespace json_internal

@@ -13,6 +13,7 @@
 #include <limits>
 #include <string_view>
 
+#include "blockpool.h"
 #include "numbers.h"
 #include "reader_machine.h"
 
@@ -702,11 +703,14 @@ IJsonObject TJsonObject::ParseEx(TJsonTokenizer& tok, const char16_t* str, int32
 IJsonObject TJsonObject::ParseString(TJsonText s, bool strict, bool partial,
                                      const IJsonObject& This, TJsonFindOptions options,
                                      const IJsonObject& put, TJsonType dt) {
+  // A large document is read into chunks of its own, so that it can be freed by them.
+  json_internal::PoolRegion region(!This && json_internal::WorthARegion(s.c_str(), s.known_end()));
   TJsonTokenizer tok;
   IJsonObject result =
       Machine(tok, s.c_str(), -1, s.known_end(), strict, This, options, put, dt).Run(true);
   if (tok.err != teSuccess) return nullptr;
   if (!partial && s.c_str()[tok.char_offset] != u'\0') return nullptr;
+  region.Keep(result.get());
   return result;
 }
 

@@ -22,7 +22,7 @@ namespace json_internal {
 struct HeldValue {
   template <class T>
   static IJsonObject Make(T datum) {
-    auto* value = new TJsonObject(std::move(datum));
+    auto* value = new (BlockFor(datum)) TJsonObject(std::move(datum));
     value->FRefCount.store(1, std::memory_order_relaxed);
     return IJsonObject::Adopt(value);
   }

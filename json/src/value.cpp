@@ -3,12 +3,14 @@
 // Clear and Pack, and the enumerator that walks members or elements.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "blockpool.h"
 #include <quorlin/jsonobject.h>
 #include "numbers.h"
 #include "treewalk.h"
+#include "wholerelease.h"
 
 namespace {
 
@@ -37,13 +39,19 @@ int64_t RoundedOrZero(long double x) {
 // Construction and the count
 
 TJsonObject::TJsonObject(TJsonType jt, Building) : FDataType(jt) {
+  // A container's table or element store lives in the value's own block; a
+  // scalar's block ends where FOString begins.
+  static_assert(sizeof(TJsonTableString) <= sizeof FContainer && sizeof(TJsonArray) <= sizeof FContainer);
+  static_assert(offsetof(TJsonObject, FOString) == kScalarBytes);
   // All eight bytes of the payload: a new number of any kind is 0 and a new
   // method value has no callback (FO{} sets only the first union member).
   FO.c_int = 0;
   if (jt == stObject)
-    FO.c_object = new TJsonTableString;
+    FO.c_object = ::new (FContainer) TJsonTableString;
   else if (jt == stArray)
-    FO.c_array = new TJsonArray;
+    FO.c_array = ::new (FContainer) TJsonArray;
+  else if (jt == stString)
+    ::new (&FOString) json_internal::InlineText<18>;
 }
 
 TJsonObject::TJsonObject(TJsonType jt) : TJsonObject(jt, Building{}) { AfterConstruction(); }
@@ -89,9 +97,11 @@ void TJsonObject::AfterConstruction() noexcept {
 
 TJsonObject::~TJsonObject() {
   if (FDataType == stObject)
-    delete FO.c_object;
+    FO.c_object->~TJsonTableString();
   else if (FDataType == stArray)
-    delete FO.c_array;
+    FO.c_array->~TJsonArray();
+  else if (FDataType == stString)
+    FOString.~InlineText();
 }
 
 void TJsonObject::Destroy() {
@@ -117,7 +127,8 @@ constinit thread_local std::vector<TJsonObject*>* tWaiting = nullptr;
 // that a deep tree costs no call stack, containers that die while another
 // value of this thread is being freed wait in a list, and the outermost Free
 // frees them one after another, in one batch of the block pool. A value
-// without members frees nothing else, so it goes at once.
+// without members frees nothing else, so it goes at once. The root of a read
+// document that is still whole goes with its chunks instead.
 void TJsonObject::Free() noexcept {
   if (tWaiting) {
     if (IsContainer(*this))
@@ -126,6 +137,7 @@ void TJsonObject::Free() noexcept {
       delete this;
     return;
   }
+  if (json_internal::WholeRelease::Free(this)) return;
   const json_internal::PoolBatch batch;
   std::vector<TJsonObject*> waiting;
   tWaiting = &waiting;
@@ -133,7 +145,7 @@ void TJsonObject::Free() noexcept {
   while (!waiting.empty()) {
     TJsonObject* next = waiting.back();
     waiting.pop_back();
-    delete next;
+    if (!json_internal::WholeRelease::Free(next)) delete next;
   }
   tWaiting = nullptr;
 }

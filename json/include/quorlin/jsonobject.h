@@ -39,6 +39,7 @@ class TJsonEnumerator;
 struct TJsonVariant;
 namespace json_internal {
 struct HeldValue;
+struct WholeRelease;
 class BufferOutput;
 template <class Output>
 class ValueWriter;
@@ -110,6 +111,13 @@ class TJsonObject final : public json_internal::PoolAllocated {
 
   TJsonObject(const TJsonObject&) = delete;
   TJsonObject& operator=(const TJsonObject&) = delete;
+
+  // `new (block) TJsonObject(...)`: a value in the block BlockFor(datum)
+  // tells; a scalar's block holds only the fields before FOString.
+  using json_internal::PoolAllocated::operator new;
+  using json_internal::PoolAllocated::operator delete;
+  static void* operator new(std::size_t size, json_internal::ValueBlock block);
+  static void operator delete(void* memory, json_internal::ValueBlock block) noexcept;
 
   // Explicit free of a value nobody holds; raises EJsonError("Invalid
   // pointer") and frees nothing while handles remain.
@@ -234,14 +242,22 @@ class TJsonObject final : public json_internal::PoolAllocated {
   TJsonType FDataType;
   void* FDataPtr = nullptr;
   json_internal::ValuePayload FO{};
-  // Up to 18 units inside the value's 64-byte block.
-  json_internal::InlineText<18> FOString;
+  // The rest of the value's 64-byte block: a string's text, up to 18 units
+  // inside, or the member table or element store of a container, which FO
+  // points to. Other kinds have nothing here, and may lie in a smaller block.
+  union {
+    json_internal::InlineText<18> FOString;
+    alignas(8) unsigned char FContainer[40];
+  };
+  static constexpr std::size_t kScalarBytes = 24;  // up to FOString
 
   // The writer reads the payload directly.
   template <class Output>
   friend class json_internal::ValueWriter;
   // The reader makes its values with their first count set, not added.
   friend struct json_internal::HeldValue;
+  // A read document freed by its chunks reads every value's count and data.
+  friend struct json_internal::WholeRelease;
 };
 
 // Walks the members of an object, the elements of an array, or (for any other
@@ -453,7 +469,10 @@ class TJsonArray : public json_internal::PoolAllocated {
   }
 
  private:
+  friend struct json_internal::WholeRelease;
   void GrowTo(int32_t index);
+  // Whether FArray came from the block pool (else from malloc, or is null).
+  bool SlotsInPool() const noexcept;
 
   // FSize is the logical capacity that the growth rules work on; FArray holds
   // only FSlots of those slots (at least FLength), allocated on demand, so a

@@ -1,7 +1,8 @@
 // Implementation detail of jsonobject.h: a text kept inside its owner's block
-// while it has at most N units, in a block of its own beyond that. A value
-// holds its string so and a member entry its name, so that the usual short
-// ones cost no allocation of their own.
+// while it has at most N units, in a block of its own beyond that: one of the
+// block pool up to kPooledUnits, else from the heap. A value holds its string
+// so and a member entry its name, so that the usual short ones cost no
+// allocation of their own and most others no malloc.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "pool.h"
+
 namespace json_internal {
 
 template <uint32_t N>
@@ -17,6 +20,9 @@ class InlineText {
   static_assert(N * sizeof(char16_t) >= sizeof(char16_t*), "room for the pointer to a long text");
 
  public:
+  // The most units a block of the pool holds.
+  static constexpr uint32_t kPooledUnits = 32;
+
   InlineText() noexcept = default;
   explicit InlineText(std::u16string_view text) { assign(text); }
   InlineText(const InlineText&) = delete;
@@ -30,7 +36,9 @@ class InlineText {
     char16_t units[N];
     char16_t* heap = nullptr;
     if (size > N) {
-      heap = new char16_t[size];
+      heap = size <= kPooledUnits
+                 ? static_cast<char16_t*>(PoolAllocated::operator new(size * sizeof(char16_t)))
+                 : new char16_t[size];
       std::memcpy(heap, text.data(), size * sizeof(char16_t));
     } else {
       std::memcpy(units, text.data(), size * sizeof(char16_t));
@@ -51,6 +59,12 @@ class InlineText {
   size_t size() const noexcept { return FSize; }
   bool empty() const noexcept { return FSize == 0; }
   std::u16string_view view() const noexcept { return {data(), FSize}; }
+  // The block of a long text's units: from the heap (what delete[] frees),
+  // or from the pool; else null.
+  char16_t* HeapBlock() const noexcept { return FSize > kPooledUnits ? Heap() : nullptr; }
+  const char16_t* PooledBlock() const noexcept {
+    return FSize > N && FSize <= kPooledUnits ? Heap() : nullptr;
+  }
   operator std::u16string_view() const noexcept { return view(); }
 
  private:
@@ -62,7 +76,10 @@ class InlineText {
     return heap;
   }
   void Release() noexcept {
-    if (FSize > N) delete[] Heap();
+    if (FSize > kPooledUnits)
+      delete[] Heap();
+    else if (FSize > N)
+      PoolAllocated::operator delete(Heap(), FSize * sizeof(char16_t));
   }
 
   uint32_t FSize = 0;
