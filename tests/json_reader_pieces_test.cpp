@@ -55,6 +55,16 @@ TEST(JsonReaderPieces, EveryPieceSizeReadsAsTheWholeText) {
       u"{\"a\":1/*c*/,\"b\":\"x\"//\n}",
       u"{\"a\":[0,\"s\",false",
       u"[0/*never closed",
+      // Containers opened and closed inside a run of plain text, and what
+      // may follow a closing bracket there.
+      u"{\"a\":[1,{\"b\":[]},{}],\"c\":{\"d\":{'e':null}} , \"f\":[[1] ,[2]/*x*/]}",
+      u"[[1,2] x]",
+      u"{\"a\":{\"b\":1} \"c\":2}",
+      u"{\"a\":{\"b\":1,},'c':[1,],}",
+      u"[{\"a\":[{}],\"b\":{\"c\":[[\"d\\n\"]]}}]",
+      // Around the nesting limit, where containers are no longer read at once.
+      u"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[{\"k\":[\"s\",{\"n\":[1]}]}]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
+      u"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[{\"k\":[\"s\",[]]}]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
   };
   for (const char16_t* text : texts)
     for (bool strict : {false, true}) {

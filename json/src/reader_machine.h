@@ -121,6 +121,9 @@ inline IJsonObject NewValue(T datum) {
 
 enum class Step { kConsume, kAgain, kStop };
 
+// Where a run of plain text stands in a container (see PlainAtOnce).
+enum class Plain { kBracketOrComma, kName, kValue, kAfterValue };
+
 // One run of the machine: the state of a ParseEx call that does not live in
 // the tokenizer (reading position, budget, mode and options).
 class Machine {
@@ -166,9 +169,7 @@ class Machine {
   Step PathStep(char16_t c);
   Step ContainerValue(char16_t c, TJsonTokenerState add);
   IJsonObject ScalarAtOnce(char16_t c);
-  IJsonObject TakeValue(const char16_t* q);
-  Step ElementsAtOnce();
-  Step MembersAtOnce(char16_t quote);
+  Step PlainAtOnce(const char16_t* q, Plain at);
   void AddToContainer(TJsonTokenerState add, IJsonObject value);
   Step Literal(char16_t c);
   Step WholeLiteral(std::u16string_view literal);
