@@ -62,6 +62,10 @@ TEST(JsonReaderPieces, EveryPieceSizeReadsAsTheWholeText) {
       u"{\"a\":{\"b\":1} \"c\":2}",
       u"{\"a\":{\"b\":1,},'c':[1,],}",
       u"[{\"a\":[{}],\"b\":{\"c\":[[\"d\\n\"]]}}]",
+      // Escapes read at once: U+0000 ends a name but not a value; "\x", an
+      // escaped tab, a bad hex digit.
+      u"{\"n\\u0000cut\":\"v\\u0000kept\", 'x\\'':\"\\x41\\/\\q\\\t|\\uD83D\\ude00\"}",
+      u"[\"caf\\u00e9 0123456789\", \"bad\\u00g1\"]",
       // Around the nesting limit, where containers are no longer read at once.
       u"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[{\"k\":[\"s\",{\"n\":[1]}]}]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
       u"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[{\"k\":[\"s\",[]]}]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",

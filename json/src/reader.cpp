@@ -324,22 +324,14 @@ inline __attribute__((always_inline)) Step Machine::Escape(char16_t c) {
     level.state = level.saved_state;
     return Append(static_cast<char16_t>(tok_.ucs_char));
   }
-  switch (c) {
-    case u'u':
-    case u'x':
-      tok_.ucs_char = 0;
-      tok_.st_pos = 0;
-      level.state = c == u'u' ? tsEscapeUnicode : tsEscapeHexadecimal;
-      return Step::kConsume;
-    case u'b': c = u'\b'; break;
-    case u'f': c = u'\f'; break;
-    case u'n': c = u'\n'; break;
-    case u'r': c = u'\r'; break;
-    case u't': c = u'\t'; break;
-    default: break;  // any other character stands for itself
+  if (c == u'u' || c == u'x') {
+    tok_.ucs_char = 0;
+    tok_.st_pos = 0;
+    level.state = c == u'u' ? tsEscapeUnicode : tsEscapeHexadecimal;
+    return Step::kConsume;
   }
   level.state = level.saved_state;
-  return Append(c);
+  return Append(EscapedUnit(c));
 }
 
 // An unquoted member name runs up to ':' or the end marker, spaces and all.
@@ -384,7 +376,7 @@ Step Machine::ContainerValue(char16_t c, TJsonTokenerState add) {
 // character; nil, and nothing consumed, for any other value.
 IJsonObject Machine::ScalarAtOnce(char16_t c) {
   if (c == u'"' || c == u'\'') {
-    const auto text = QuotedAtOnce(c);
+    const auto text = QuotedAtOnce(c, valueText_, false);
     return text ? NewValue(TJsonString(*text)) : nullptr;
   }
   if (c == u'n' || c == u't' || c == u'f')
@@ -427,7 +419,7 @@ Step Machine::PlainAtOnce(const char16_t* q, Plain at) {
         continue;
       case Plain::kName: {
         const char16_t quote = *p_;
-        const auto text = QuotedAtOnce(quote);
+        const auto text = QuotedAtOnce(quote, nameText_, true);
         if (!text) {  // the name as tsObjectFieldStart takes it
           ClearBuffer();
           tok_.quote_char = quote;
