@@ -55,6 +55,10 @@ TEST(JsonReaderPieces, EveryPieceSizeReadsAsTheWholeText) {
       u"{\"a\":1/*c*/,\"b\":\"x\"//\n}",
       u"{\"a\":[0,\"s\",false",
       u"[0/*never closed",
+      // Whitespace runs of every kind across blocks, counted up to an error;
+      // the vertical tab is none.
+      u"[1 \t\t\t\t\t\t\t\t\n\t \t\r\f\b\t\t\t\t\t\t\t\n  \t\t\t\t\t\t\t\t : 2]",
+      u"[1,          \n\v2]",
       // Containers opened and closed inside a run of plain text, and what
       // may follow a closing bracket there.
       u"{\"a\":[1,{\"b\":[]},{}],\"c\":{\"d\":{'e':null}} , \"f\":[[1] ,[2]/*x*/]}",

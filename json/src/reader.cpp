@@ -449,8 +449,9 @@ Step Machine::PlainAtOnce(const char16_t* q, Plain at) {
           Take(q);
           if (!array) level.field_name.assign(name);
           level.state = array ? tsArrayAdd : tsObjectValueAdd;
-          tok_.ResetLevel(++tok_.depth);
-          level_ = &tok_.stack[tok_.depth];
+          // Levels above the top are in their reset state: new, or reset
+          // when they were left.
+          level_ = &tok_.stack[++tok_.depth];
           array = c == u'[';
           level_->current = NewValue(array ? stArray : stObject);
           at = Plain::kBracketOrComma;
