@@ -1,8 +1,8 @@
 // The reader takes whole tokens at once when they lie in reach (quoted texts
-// without escapes, literals, runs of whitespace, digits and word characters;
-// a container's strings, literals and numbers on the container's own level)
-// and goes one character at a time otherwise, as when a text comes in
-// pieces. Both ways must give the same value, error, line and column.
+// and their escapes, literals, runs of whitespace, digits and word
+// characters; a container's strings, literals, numbers and nested containers
+// in one run) and goes one character at a time otherwise, as when a text
+// comes in pieces. Both ways must give the same value, error, line and column.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -386,10 +386,10 @@ IJsonObject Machine::ScalarAtOnce(char16_t c) {
 }
 
 // Reads on from a point in the container on the current level for as long
-// as the text is plain: strings without escapes, literals and numbers that
-// end within reach, separators, whitespace without comments, and nested
-// arrays and objects, which get their levels here and hand their values down
-// when they close. `at` says where the run stands: on the container's opening
+// as the text is plain: quoted texts, literals and numbers that end within
+// reach (see ScalarAtOnce), separators, whitespace without comments, and
+// nested arrays and objects, which get their levels here and hand their
+// values down when they close. `at` says where the run stands: on the container's opening
 // bracket or a comma, or on the opening quote of a member name (the current
 // character; `q` not used), or before or after a value (`q` the next
 // character). Whatever stops the run is left to the state that reads it, on
@@ -426,7 +426,8 @@ Step Machine::PlainAtOnce(const char16_t* q, Plain at) {
           level.state = tsObjectField;
           return Step::kConsume;
         }
-        // The name waits in the text itself while it stays in this run.
+        // The name waits in the text (or in nameText_) while it stays in
+        // this run.
         name = *text;
         q = PassWhitespace(p_ + 1);
         if (q == limit_ || *q != u':') {
