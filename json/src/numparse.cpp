@@ -3,7 +3,6 @@
 // ten-thousandths, and rounding half to even. The value conversions and the
 // reader both read numbers here.
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -35,44 +34,19 @@ int HexDigit(char16_t c) {
 }
 
 #ifdef __SSE2__
-constexpr uint32_t kPowersOfTen[9] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000,
-                                      100'000'000};
-
-// The inverse of 5^k modulo 2^32, for k from 0 to 8 (Newton's steps, each
-// doubling the bits that are right).
-constexpr std::array<uint32_t, 9> kInversesOfFivePowers = [] {
-  std::array<uint32_t, 9> inverses{};
-  uint32_t power = 1;
-  for (uint32_t& inverse : inverses) {
-    uint32_t x = power;
-    for (int step = 0; step < 5; ++step) x *= 2 - power * x;
-    inverse = x;
-    power *= 5;
-  }
-  return inverses;
-}();
-
-// The digits that lead the eight units at `p`: how many (0 to 8), and their
-// value in `value`. The units from the first non-digit on count as zeros in
-// the multiply-adds (pairs of digits, then pairs of pairs); the value so made
-// is the digits' times 10^k, k the zeros, which is 2^k · 5^k times theirs:
-// shifted by k and multiplied by the inverse of 5^k, it gives theirs exactly.
-int LeadingDigits(const char16_t* p, uint32_t& value) {
+// The value of the eight units at `p` when all are digits, else -1: pairs
+// of digits, then pairs of pairs, by multiply-adds.
+int64_t EightDigits(const char16_t* p) {
   const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i digits = _mm_sub_epi16(units, _mm_set1_epi16(u'0'));
-  const __m128i isDigit = _mm_cmpeq_epi16(_mm_subs_epu16(digits, _mm_set1_epi16(9)), _mm_setzero_si128());
-  const int count = std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(isDigit))) / 2;
-  const __m128i leading =
-      _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(count)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-  const __m128i kept = _mm_and_si128(digits, leading);
-  const __m128i pairs = _mm_madd_epi16(kept, _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1));
+  const __m128i above = _mm_subs_epu16(digits, _mm_set1_epi16(9));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) return -1;
+  const __m128i pairs = _mm_madd_epi16(digits, _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1));
   const __m128i packed = _mm_packs_epi32(pairs, pairs);
   const __m128i fours = _mm_madd_epi16(packed, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
   const auto high = static_cast<uint32_t>(_mm_cvtsi128_si32(fours));
   const auto low = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(fours, 4)));
-  const int zeros = 8 - count;
-  value = ((high * 10000 + low) >> zeros) * kInversesOfFivePowers[zeros];
-  return count;
+  return int64_t{high} * 10000 + low;
 }
 #endif
 
@@ -293,13 +267,8 @@ bool ScanPlainNumber(const char16_t* p, const char16_t* end, const char16_t* rea
   const auto digitAt = [end](const char16_t* q) { return q != end && IsDigit(*q); };
   const auto digitRun = [&](const char16_t* q, uint64_t& w) {
 #ifdef __SSE2__
-    while (readEnd - q >= 8) {
-      uint32_t value;
-      const int count = LeadingDigits(q, value);
-      w = w * kPowersOfTen[count] + value;
-      q += count;
-      if (count < 8) return q;
-    }
+    for (int64_t eight; readEnd - q >= 8 && (eight = EightDigits(q)) >= 0; q += 8)
+      w = w * 100'000'000 + static_cast<uint64_t>(eight);
 #endif
     for (; digitAt(q); ++q) w = w * 10 + (*q - u'0');
     return q;
