@@ -1,8 +1,8 @@
 // The reader takes whole tokens at once when they lie in reach (quoted texts
-// without escapes, literals, runs of whitespace, digits and word characters;
-// a container's strings, literals and numbers on the container's own level)
-// and goes one character at a time otherwise, as when a text comes in
-// pieces. Both ways must give the same value, error, line and column.
+// and their escapes, literals, runs of whitespace, digits and word
+// characters; a container's strings, literals, numbers and nested containers
+// in one run) and goes one character at a time otherwise, as when a text
+// comes in pieces. Both ways must give the same value, error, line and column.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +55,24 @@ TEST(JsonReaderPieces, EveryPieceSizeReadsAsTheWholeText) {
       u"{\"a\":1/*c*/,\"b\":\"x\"//\n}",
       u"{\"a\":[0,\"s\",false",
       u"[0/*never closed",
+      // Whitespace runs of every kind across blocks, counted up to an error;
+      // the vertical tab is none.
+      u"[1 \t\t\t\t\t\t\t\t\n\t \t\r\f\b\t\t\t\t\t\t\t\n  \t\t\t\t\t\t\t\t : 2]",
+      u"[1,          \n\v2]",
+      // Containers opened and closed inside a run of plain text, and what
+      // may follow a closing bracket there.
+      u"{\"a\":[1,{\"b\":[]},{}],\"c\":{\"d\":{'e':null}} , \"f\":[[1] ,[2]/*x*/]}",
+      u"[[1,2] x]",
+      u"{\"a\":{\"b\":1} \"c\":2}",
+      u"{\"a\":{\"b\":1,},'c':[1,],}",
+      u"[{\"a\":[{}],\"b\":{\"c\":[[\"d\\n\"]]}}]",
+      // Escapes read at once: U+0000 ends a name but not a value; "\x", an
+      // escaped tab, a bad hex digit.
+      u"{\"n\\u0000cut\":\"v\\u0000kept\", 'x\\'':\"\\x41\\/\\q\\\t|\\uD83D\\ude00\"}",
+      u"[\"caf\\u00e9 0123456789\", \"bad\\u00g1\"]",
+      // Around the nesting limit, where containers are no longer read at once.
+      u"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[{\"k\":[\"s\",{\"n\":[1]}]}]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
+      u"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[{\"k\":[\"s\",[]]}]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
   };
   for (const char16_t* text : texts)
     for (bool strict : {false, true}) {

@@ -202,11 +202,10 @@ inline __attribute__((always_inline)) Step Machine::ValueStart(char16_t c) {
       level.state = tsBoolean;
       return c == u't' ? WholeLiteral(kTrue) : c == u'f' ? WholeLiteral(kFalse) : Step::kAgain;
     case u'[':
-      level.current = NewValue(stArray);
-      return SkipPast(tsArray);
     case u'{':
-      level.current = NewValue(stObject);
-      return SkipPast(tsObjectFieldStart);
+      level.current = NewValue(c == u'[' ? stArray : stObject);
+      if (ValuesAtOnce()) return PlainAtOnce(p_, Plain::kBracketOrComma);
+      return SkipPast(c == u'[' ? tsArray : tsObjectFieldStart);
     case u'(':
       // Also when `This` is a method value: a call on `This` itself is
       // not offered, so "(1)" reads as 1 in every mode.
@@ -250,7 +249,7 @@ inline __attribute__((always_inline)) Step Machine::ObjectState(char16_t c) {
   switch (level.state) {
     case tsObjectFieldStart:
       if (c == u'}') return SkipPast(tsFinish);
-      if ((c == u'"' || c == u'\'') && ValuesAtOnce()) return MembersAtOnce(c);
+      if ((c == u'"' || c == u'\'') && ValuesAtOnce()) return PlainAtOnce(p_, Plain::kName);
       ClearBuffer();
       if (c == u'"' || c == u'\'') {
         tok_.quote_char = c;
@@ -326,22 +325,14 @@ inline __attribute__((always_inline)) Step Machine::Escape(char16_t c) {
     level.state = level.saved_state;
     return Append(static_cast<char16_t>(tok_.ucs_char));
   }
-  switch (c) {
-    case u'u':
-    case u'x':
-      tok_.ucs_char = 0;
-      tok_.st_pos = 0;
-      level.state = c == u'u' ? tsEscapeUnicode : tsEscapeHexadecimal;
-      return Step::kConsume;
-    case u'b': c = u'\b'; break;
-    case u'f': c = u'\f'; break;
-    case u'n': c = u'\n'; break;
-    case u'r': c = u'\r'; break;
-    case u't': c = u'\t'; break;
-    default: break;  // any other character stands for itself
+  if (c == u'u' || c == u'x') {
+    tok_.ucs_char = 0;
+    tok_.st_pos = 0;
+    level.state = c == u'u' ? tsEscapeUnicode : tsEscapeHexadecimal;
+    return Step::kConsume;
   }
   level.state = level.saved_state;
-  return Append(c);
+  return Append(EscapedUnit(c));
 }
 
 // An unquoted member name runs up to ':' or the end marker, spaces and all.
@@ -378,7 +369,7 @@ Step Machine::ContainerValue(char16_t c, TJsonTokenerState add) {
   }
   if (!value) return Push(add, true);
   AddToContainer(add, std::move(value));
-  return add == tsArrayAdd ? ElementsAtOnce() : SkipPast(tsObjectSep);
+  return PlainAtOnce(p_ + 1, Plain::kAfterValue);
 }
 
 // The string, literal or number that starts at the current character `c` and
@@ -386,7 +377,7 @@ Step Machine::ContainerValue(char16_t c, TJsonTokenerState add) {
 // character; nil, and nothing consumed, for any other value.
 IJsonObject Machine::ScalarAtOnce(char16_t c) {
   if (c == u'"' || c == u'\'') {
-    const auto text = QuotedAtOnce(c);
+    const auto text = QuotedAtOnce(c, valueText_, false);
     return text ? NewValue(TJsonString(*text)) : nullptr;
   }
   if (c == u'n' || c == u't' || c == u'f')
@@ -395,74 +386,116 @@ IJsonObject Machine::ScalarAtOnce(char16_t c) {
   return nullptr;
 }
 
-// The string, literal or number at `q`, the first character after
-// whitespace, read at once (`q` counted and consumed with it); nil, with
-// nothing consumed, for any other value or the end of reach.
-IJsonObject Machine::TakeValue(const char16_t* q) {
-  if (q == limit_) return nullptr;
-  Take(q);
-  IJsonObject value = ScalarAtOnce(*q);
-  if (!value) --tok_.col;
-  return value;
-}
-
-// After an element read at once: the separators and elements that follow,
-// as long as they are plain (no comment, no value that needs a level, the
-// text in reach). Whatever stops the run is left to the state that reads it.
-Step Machine::ElementsAtOnce() {
+// Reads on from a point in the container on the current level for as long
+// as the text is plain: quoted texts, literals and numbers that end within
+// reach (see ScalarAtOnce), separators, whitespace without comments, and
+// nested arrays and objects, which get their levels here and hand their
+// values down when they close. `at` says where the run stands: on the container's opening
+// bracket or a comma, or on the opening quote of a member name (the current
+// character; `q` not used), or before or after a value (`q` the next
+// character). Whatever stops the run is left to the state that reads it, on
+// the level that reads it.
+Step Machine::PlainAtOnce(const char16_t* q, Plain at) {
+  bool array = Level().current->IsType(stArray);
+  std::u16string_view name;  // of the member whose value comes next
   for (;;) {
-    const char16_t* q = PassWhitespace(p_ + 1);
-    if (q != limit_ && *q == u']') {
-      Take(q);
-      return SkipPast(tsFinish);
+    TJsonTokenerSrec& level = Level();
+    // Leaves the run before `q`, which `s` reads; a member's name waits in
+    // the level for the value that the machine reads.
+    const auto stopBefore = [&](TJsonTokenerState s) {
+      if (!array && at == Plain::kValue) level.field_name.assign(name);
+      return StopBefore(q, s);
+    };
+    switch (at) {
+      case Plain::kBracketOrComma:
+        q = PassWhitespace(p_ + 1);
+        if (array) {
+          at = Plain::kValue;
+          continue;
+        }
+        if (q != limit_ && *q == u'}') break;
+        if (q == limit_ || (*q != u'"' && *q != u'\'')) return stopBefore(tsObjectFieldStart);
+        Take(q);
+        at = Plain::kName;
+        continue;
+      case Plain::kName: {
+        const char16_t quote = *p_;
+        const auto text = QuotedAtOnce(quote, nameText_, true);
+        if (!text) {  // the name as tsObjectFieldStart takes it
+          ClearBuffer();
+          tok_.quote_char = quote;
+          level.state = tsObjectField;
+          return Step::kConsume;
+        }
+        // The name waits in the text (or in nameText_) while it stays in
+        // this run.
+        name = *text;
+        q = PassWhitespace(p_ + 1);
+        if (q == limit_ || *q != u':') {
+          level.field_name.assign(name);
+          return stopBefore(tsObjectFieldEnd);
+        }
+        Take(q);
+        q = PassWhitespace(p_ + 1);
+        at = Plain::kValue;
+        continue;
+      }
+      case Plain::kValue: {
+        const TJsonTokenerState here = array ? tsArray : tsObjectValue;
+        if (q == limit_) return stopBefore(here);
+        const char16_t c = *q;
+        if (array && c == u']') break;  // after '[' or ','
+        if (c == u'[' || c == u'{') {
+          // A level that cannot read its values at once is the machine's.
+          if (tok_.depth >= TJsonTokenizer::kLevels - 2) return stopBefore(here);
+          Take(q);
+          if (!array) level.field_name.assign(name);
+          level.state = array ? tsArrayAdd : tsObjectValueAdd;
+          // Levels above the top are in their reset state: new, or reset
+          // when they were left.
+          level_ = &tok_.stack[++tok_.depth];
+          array = c == u'[';
+          level_->current = NewValue(array ? stArray : stObject);
+          at = Plain::kBracketOrComma;
+          continue;
+        }
+        Take(q);
+        IJsonObject value = ScalarAtOnce(c);
+        if (!value) {
+          --tok_.col;
+          return stopBefore(here);
+        }
+        if (array)
+          level.current->AsArray()->Add(std::move(value));
+        else
+          level.current->AsObject()->PutO(name, std::move(value));
+        q = p_ + 1;
+        at = Plain::kAfterValue;
+        continue;
+      }
+      case Plain::kAfterValue:
+        q = PassWhitespace(q);
+        if (q != limit_ && *q == u',') {
+          Take(q);
+          at = Plain::kBracketOrComma;
+          continue;
+        }
+        if (q == limit_ || *q != (array ? u']' : u'}'))
+          return stopBefore(array ? tsArraySep : tsObjectSep);
+        break;
     }
-    if (q == limit_ || *q != u',') return StopBefore(q, tsArraySep);
+    // The closing bracket at `q`: the container is complete. The top level
+    // stops there; any other hands its value to the container below.
     Take(q);
-    q = PassWhitespace(p_ + 1);
-    IJsonObject value = TakeValue(q);
-    if (!value) return StopBefore(q, tsArray);
-    Level().current->AsArray()->Add(std::move(value));
-  }
-}
-
-// From the opening quote of a member name, the current character: members
-// read at once, name, colon, value and separator, as long as they are plain.
-// Whatever stops the run is left to the state that reads it.
-Step Machine::MembersAtOnce(char16_t quote) {
-  TJsonTokenerSrec& level = Level();
-  for (;;) {
-    const auto name = QuotedAtOnce(quote);
-    if (!name) {  // the name as tsObjectFieldStart takes it
-      ClearBuffer();
-      tok_.quote_char = quote;
-      level.state = tsObjectField;
-      return Step::kConsume;
-    }
-    // The name waits in the text itself while it stays in this run.
-    const char16_t* q = PassWhitespace(p_ + 1);
-    if (q == limit_ || *q != u':') {
-      level.field_name.assign(*name);
-      return StopBefore(q, tsObjectFieldEnd);
-    }
-    Take(q);
-    q = PassWhitespace(p_ + 1);
-    IJsonObject value = TakeValue(q);
-    if (!value) {
-      level.field_name.assign(*name);
-      return StopBefore(q, tsObjectValue);
-    }
-    level.current->AsObject()->PutO(*name, std::move(value));
-    q = PassWhitespace(p_ + 1);
-    if (q != limit_ && *q == u'}') {
-      Take(q);
-      return SkipPast(tsFinish);
-    }
-    if (q == limit_ || *q != u',') return StopBefore(q, tsObjectSep);
-    Take(q);
-    q = PassWhitespace(p_ + 1);
-    if (q == limit_ || (*q != u'"' && *q != u'\'')) return StopBefore(q, tsObjectFieldStart);
-    Take(q);
-    quote = *q;
+    if (tok_.depth == 0) return SkipPast(tsFinish);
+    IJsonObject value = std::move(Level().current);
+    tok_.ResetLevel(tok_.depth--);
+    level_ = &tok_.stack[tok_.depth];
+    const TJsonTokenerState add = level_->state;
+    AddToContainer(add, std::move(value));
+    array = add == tsArrayAdd;
+    q = p_ + 1;
+    at = Plain::kAfterValue;
   }
 }
 

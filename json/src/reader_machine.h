@@ -99,6 +99,20 @@ inline constexpr bool IsLiteralContinuation(char16_t c) {
   return c == u'.' || c == u'_' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
+// The unit an escape stands for, by the character after the backslash: the
+// usual control characters; any other character stands for itself ("\u" and
+// "\x" take hex digits, read apart).
+inline constexpr char16_t EscapedUnit(char16_t c) {
+  switch (c) {
+    case u'b': return u'\b';
+    case u'f': return u'\f';
+    case u'n': return u'\n';
+    case u'r': return u'\r';
+    case u't': return u'\t';
+    default: return c;
+  }
+}
+
 inline constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 inline constexpr bool IsNumberChar(char16_t c) {
@@ -120,6 +134,9 @@ inline IJsonObject NewValue(T datum) {
 }
 
 enum class Step { kConsume, kAgain, kStop };
+
+// Where a run of plain text stands in a container (see PlainAtOnce).
+enum class Plain { kBracketOrComma, kName, kValue, kAfterValue };
 
 // One run of the machine: the state of a ParseEx call that does not live in
 // the tokenizer (reading position, budget, mode and options).
@@ -166,9 +183,7 @@ class Machine {
   Step PathStep(char16_t c);
   Step ContainerValue(char16_t c, TJsonTokenerState add);
   IJsonObject ScalarAtOnce(char16_t c);
-  IJsonObject TakeValue(const char16_t* q);
-  Step ElementsAtOnce();
-  Step MembersAtOnce(char16_t quote);
+  Step PlainAtOnce(const char16_t* q, Plain at);
   void AddToContainer(TJsonTokenerState add, IJsonObject value);
   Step Literal(char16_t c);
   Step WholeLiteral(std::u16string_view literal);
@@ -332,7 +347,10 @@ class Machine {
   // passes over most characters. `control`: the run may hold tabs or line
   // feeds.
   const char16_t* QuotedEnd(char16_t quote, bool& control) const {
-    const char16_t* q = p_ + 1;
+    return QuotedEnd(p_ + 1, quote, control);
+  }
+  // The same from `q` on.
+  const char16_t* QuotedEnd(const char16_t* q, char16_t quote, bool& control) const {
     for (;; ++q) {
       q = PassBlocks<BlockScan::kQuoted>(q, readEnd_);
       if (limit_ && q == limit_) break;  // no budget: the end marker stops the run
@@ -344,17 +362,51 @@ class Machine {
     return q;
   }
   // A quoted text whose opening quote is the current character and whose
-  // closing quote follows within reach with no escape before it: its text,
-  // with the reading position left on the closing quote and every character
-  // counted as the main loop would. Otherwise nothing is consumed.
-  std::optional<std::u16string_view> QuotedAtOnce(char16_t quote) {
+  // closing quote follows within reach: its text, with the reading position
+  // left on the closing quote and every character counted as the main loop
+  // would. Without escapes the text is a view of the source; with them it is
+  // made in `unescaped`, and a `name` ends at its first U+0000 as the token
+  // buffer's would. Otherwise (the end of reach, the end marker, an escape
+  // the machine must judge) nothing is consumed.
+  std::optional<std::u16string_view> QuotedAtOnce(char16_t quote, std::u16string& unescaped,
+                                                  bool name) {
     if (p_ + 1 == limit_) return std::nullopt;
     bool control = false;
-    const char16_t* const end = QuotedEnd(quote, control);
-    if (end == limit_ || *end != quote) return std::nullopt;
+    const char16_t* end = QuotedEnd(quote, control);
+    if (end == limit_) return std::nullopt;
+    std::u16string_view text(p_ + 1, static_cast<size_t>(end - p_ - 1));
+    if (*end == u'\\') {
+      unescaped.assign(text);
+      while (*end == u'\\') {
+        const char16_t* const escape = end + 1;
+        if (escape == limit_ || *escape == u'\0') return std::nullopt;
+        const char16_t* last = escape;
+        char16_t unit = EscapedUnit(*escape);
+        if (*escape == u'u' || *escape == u'x') {
+          const int digits = *escape == u'u' ? 4 : 2;
+          if (limit_ && limit_ - escape <= digits) return std::nullopt;
+          unit = 0;
+          // One unit at a time: the end marker is no hex digit, so nothing
+          // past it is read.
+          for (int i = 1; i <= digits; ++i) {
+            const int digit = HexValue(escape[i]);
+            if (digit < 0) return std::nullopt;
+            unit = static_cast<char16_t>(unit << 4 | digit);
+          }
+          last += digits;
+        }
+        control |= *escape < u' ';
+        unescaped += unit;
+        end = QuotedEnd(last + 1, quote, control);
+        if (end == limit_) return std::nullopt;
+        unescaped.append(last + 1, end);
+      }
+      text = unescaped;
+      if (name) text = text.substr(0, text.find(u'\0'));
+    }
+    if (*end != quote) return std::nullopt;  // the end marker
     CountRun(end, control);
     ++tok_.col;  // the closing quote
-    const std::u16string_view text(p_ + 1, static_cast<size_t>(end - p_ - 1));
     p_ = end;
     tok_.quote_char = quote;
     ClearBuffer();
@@ -408,6 +460,9 @@ class Machine {
   // escape, the end marker); until one does, the buffer's text is whole.
   // Text carried over from an earlier call is not known.
   bool bufferMayHoldNul_ = true;
+  // The texts of a member name and of a string value with escapes, read at
+  // once; the name stays while its value is read.
+  std::u16string nameText_, valueText_;
 };
 
 }  // namespace json_internal::reader
