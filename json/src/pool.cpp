@@ -21,7 +21,3 @@ void* TJsonObject::operator new(std::size_t size, json_internal::ValueBlock bloc
 void TJsonObject::operator delete(void* memory, json_internal::ValueBlock) noexcept {
   json_internal::PoolFree(memory, sizeof(TJsonObject));
 }
-
-namespace json_internal {
-
-}  // namespace json_internal
