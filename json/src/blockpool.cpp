@@ -1,4 +1,4 @@
-// The block pool: blocks of 32 and 64 bytes carved from 64 KiB chunks.
+// The block pool: blocks of 32 to 256 bytes carved from 64 KiB chunks.
 //
 // - A thread owns one chunk per block size and allocates from it without
 //   atomics: first the blocks it freed into it, then the chunk's fresh blocks.
@@ -61,8 +61,9 @@ namespace {
 
 constexpr uintptr_t kChunkSize = kChunkBytes;
 constexpr uint32_t kHeaderSize = 64;
-constexpr int kSizes = 2;
-constexpr uint32_t kBlockSize[kSizes] = {32, 64};
+// Values and entries take the two smaller sizes; the larger ones hold texts.
+constexpr int kSizes = 4;
+constexpr uint32_t kBlockSize[kSizes] = {32, 64, 128, 256};
 
 // The state word: the offset of the returned list's first block in the low 16
 // bits (0: empty), the count above them. While a thread owns the chunk the
@@ -151,7 +152,7 @@ struct PendingRun {
 
 struct ThreadChunks {
   OwnedChunk owned[kSizes];
-  PendingRun pending[kSizes];  // a tree's blocks of both sizes are freed in turn
+  PendingRun pending[kSizes];  // a tree's blocks of all sizes are freed in turn
   int batches;                 // open batches
   // While a region is open: the chunks the thread owned before it, and the
   // last chunk of the region's ring (null while it has none).
@@ -448,7 +449,11 @@ void ReturnPending(PendingRun& run) noexcept {
   return Take(chunks->owned[index], index);
 }
 
-int SizeIndex(std::size_t size) { return size <= kBlockSize[0] ? 0 : 1; }
+int SizeIndex(std::size_t size) {
+  int index = 0;
+  while (size > kBlockSize[index]) ++index;
+  return index;
+}
 
 // Makes a region's chunk an ordinary one that nobody owns: as a run of
 // kPinned blocks handed back, it is freed when it holds no block and offered

@@ -57,7 +57,7 @@ struct ChunkHead {
   std::atomic<const void*> regionRoot{nullptr};
 };
 
-// For a block that PoolAllocate gave (at most the larger block size): whether
+// For a block that PoolAllocate gave (at most the largest block size): whether
 // it lies in the region kept with `root`, and whether it is such a root.
 inline bool InRegionOf(const void* block, const void* root) noexcept {
   const auto* head = reinterpret_cast<const ChunkHead*>(reinterpret_cast<std::uintptr_t>(block) &
@@ -78,7 +78,7 @@ void DropRegion(const void* root) noexcept;
 // handed back with one atomic operation instead of one per block: when the
 // frees of its size move on to another chunk, and when the outermost batch
 // closes. For freeing many blocks at once, such as a tree, whose blocks of
-// the two sizes come in turn; the blocks are not reused until handed back.
+// the sizes come in turn; the blocks are not reused until handed back.
 class PoolBatch {
  public:
   PoolBatch() noexcept;

@@ -21,7 +21,7 @@ class InlineText {
 
  public:
   // The most units a block of the pool holds.
-  static constexpr uint32_t kPooledUnits = 32;
+  static constexpr uint32_t kPooledUnits = 128;
 
   InlineText() noexcept = default;
   explicit InlineText(std::u16string_view text) { assign(text); }

@@ -17,7 +17,7 @@ struct PoolAllocated {
 };
 
 // The block a value is made in: a scalar other than a string (which keeps its
-// text in the value's block) needs only the pool's smaller block.
+// text in the value's block) needs only the pool's smallest block.
 enum class ValueBlock : bool { kFull, kScalar };
 
 inline ValueBlock BlockFor(TJsonType kind) noexcept {
