@@ -25,13 +25,16 @@
 
 namespace {
 
+// A note of 0 to 159 units: texts of every block size and beyond.
+std::string Note(int i) { return std::string(i % 160, 'n'); }
+
 // An array of `records` records whose numbers follow from `seed`.
 TJsonString Document(int records, int seed) {
   std::string text = "[";
   for (int i = 0; i < records; ++i) {
     const std::string id = std::to_string(seed * 100000 + i);
     text += (i ? "," : "") + std::string("{\"id\":") + id + ",\"name\":\"a longer name " + id +
-            "\",\"tags\":[1,2.5,\"x\"],\"more\":{\"ok\":true}}";
+            "\",\"note\":\"" + Note(i) + "\",\"tags\":[1,2.5,\"x\"],\"more\":{\"ok\":true}}";
   }
   text += "]";
   return TJsonString(text.begin(), text.end());
@@ -44,6 +47,8 @@ void ExpectRecord(const TJsonObject& value, int seed, int i) {
   const std::string id = std::to_string(seed * 100000 + i);
   ASSERT_EQ(record.GetI(u"id"), seed * 100000 + i);
   ASSERT_EQ(record.GetS(u"name"), u"a longer name " + TJsonString(id.begin(), id.end()));
+  const std::string note = Note(i);
+  ASSERT_EQ(record.GetS(u"note"), TJsonString(note.begin(), note.end()));
   ASSERT_EQ(record.GetO(u"tags")->AsArray()->GetD(1), 2.5);
   ASSERT_TRUE(record.GetO(u"more")->AsObject()->GetB(u"ok"));
 }
@@ -171,11 +176,11 @@ TEST(JsonBlockPool, DroppedDocumentsGiveTheirMemoryBack) {
   const TJsonString text = Document(5000, 1);  // about 3 MB of values
   const long long before = HeapInUse();
   std::thread([&] { ExpectDocument(JsonFromText(text), 5000, 1); }).join();
-  // Less than one 64 KiB chunk: the thread gave up both chunks it owned.
+  // Less than one 64 KiB chunk: the thread gave up the chunks it owned.
   EXPECT_LT(HeapInUse() - before, 32 << 10) << "a thread that ended keeps nothing";
 
-  // Two chunks owned and four spares, each of which costs twice its size
-  // where aligned blocks are carved from larger ones (Windows).
+  // A chunk owned per block size and four spares, each of which costs twice
+  // its size where aligned blocks are carved from larger ones (Windows).
   ExpectDocument(JsonFromText(text), 5000, 1);
   EXPECT_LT(HeapInUse() - before, 1 << 20) << "this thread keeps only its chunks and spares";
 
