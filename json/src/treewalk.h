@@ -185,8 +185,10 @@ class TreeWalk {
 
   // The member visited next: when it is a container, the reader made its
   // table and first members in the blocks right after it. Asked for one
-  // member ahead, they have arrived when the walk enters it.
+  // member ahead, they have arrived when the walk enters it. (A member may
+  // hold no value.)
   static void PrefetchBlocksAfter(const TJsonObject* value) noexcept {
+    if (!value) return;
     for (int i = 1; i <= 4; ++i) Prefetch(reinterpret_cast<const char*>(value) + 64 * i);
   }
 
