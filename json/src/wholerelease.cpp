@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "blockpool.h"
+#include "treewalk.h"
 
 namespace json_internal {
 
@@ -20,8 +21,8 @@ class WholeRelease::DocumentWalk {
   explicit DocumentWalk(const TJsonObject* root) : root_(root) {}
 
   // Whether the document under the root is whole; gathers its heap blocks.
-  bool Whole(TJsonObject* root) {
-    if (!Own(root) || !Data(root)) return false;
+  bool Whole() {
+    if (!Own(root_) || !Data(root_)) return false;
     while (!containers_.empty()) {
       const TJsonObject* container = containers_.back();
       containers_.pop_back();
@@ -73,11 +74,11 @@ class WholeRelease::DocumentWalk {
     // The walk waits on memory: what comes next is asked for ahead.
     while (count > 0) {
       TJsonAvlEntry* entry = waiting[--count];
-      __builtin_prefetch(entry->Ptr());
+      Prefetch(entry->Ptr());
       for (TJsonAvlEntry* below : {entry->FLt, entry->FGt}) {
         if (!below) continue;
         if (count == TJsonAvlTree::kMaxDepth + 1) return false;
-        __builtin_prefetch(below);
+        Prefetch(below);
         waiting[count++] = below;
       }
       if (!Own(entry) || !Text(entry->FName) || !Held(entry->Ptr())) return false;
@@ -92,9 +93,9 @@ class WholeRelease::DocumentWalk {
       slotBlocks_.push_back(array.FArray);
     }
     constexpr int32_t kAhead = 8;
-    for (int32_t i = 0; i < std::min(kAhead, array.FLength); ++i) __builtin_prefetch(array.FArray[i]);
+    for (int32_t i = 0; i < std::min(kAhead, array.FLength); ++i) Prefetch(array.FArray[i]);
     for (int32_t i = 0; i < array.FLength; ++i) {
-      if (i + kAhead < array.FLength) __builtin_prefetch(array.FArray[i + kAhead]);
+      if (i + kAhead < array.FLength) Prefetch(array.FArray[i + kAhead]);
       if (!Held(array.FArray[i])) return false;
     }
     return true;
@@ -112,7 +113,7 @@ bool WholeRelease::Free(TJsonObject* root) noexcept {
   bool whole = false;
   try {
     DocumentWalk walk(root);
-    whole = walk.Whole(root);
+    whole = walk.Whole();
     if (whole) {
       walk.FreeHeapBlocks();
       FreeRegion(root);
