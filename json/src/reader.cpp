@@ -301,7 +301,7 @@ inline __attribute__((always_inline)) Step Machine::QuotedDone(std::u16string_vi
     level.field_name.assign(text);
     return SkipPast(tsObjectFieldEnd);
   }
-  level.current = NewValue(TJsonString(text));
+  level.current = NewValue(text);
   return SkipPast(tsFinish);
 }
 
@@ -378,7 +378,7 @@ Step Machine::ContainerValue(char16_t c, TJsonTokenerState add) {
 IJsonObject Machine::ScalarAtOnce(char16_t c) {
   if (c == u'"' || c == u'\'') {
     const auto text = QuotedAtOnce(c, valueText_, false);
-    return text ? NewValue(TJsonString(*text)) : nullptr;
+    return text ? NewValue(*text) : nullptr;
   }
   if (c == u'n' || c == u't' || c == u'f')
     return LiteralAtOnce(c == u'n' ? kNull : c == u't' ? kTrue : kFalse);
@@ -581,7 +581,7 @@ Step Machine::BareWord(char16_t c) {
   if (ends(c)) {
     if (strict_) return Fail(teParseString);
     pb_.TrimRight();
-    return Complete(NewValue(TJsonString(BufferText())), c);
+    return Complete(NewValue(BufferText()), c);
   }
   if (c == u'\\') return StartEscape();
   return AppendRun([&](char16_t d) { return d != u'\\' && !ends(d); });

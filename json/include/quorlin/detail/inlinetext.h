@@ -27,31 +27,30 @@ class InlineText {
   explicit InlineText(std::u16string_view text) { assign(text); }
   InlineText(const InlineText&) = delete;
   InlineText& operator=(const InlineText&) = delete;
-  ~InlineText() { Release(); }
+  ~InlineText() { Release(OwnBlock(), FSize); }
 
-  // `text` may lie in this text's own units.
+  // `text` may lie in this text's own units. Its units are copied once, and
+  // the block held before is given back only after that.
   void assign(std::u16string_view text) {
     if (text.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("text too long");
     const auto size = static_cast<uint32_t>(text.size());
-    char16_t units[N];
-    char16_t* heap = nullptr;
+    char16_t* const old = OwnBlock();
+    const uint32_t oldSize = FSize;
     if (size > N) {
-      heap = size <= kPooledUnits
-                 ? static_cast<char16_t*>(PoolAllocated::operator new(size * sizeof(char16_t)))
-                 : new char16_t[size];
+      char16_t* const heap =
+          size <= kPooledUnits
+              ? static_cast<char16_t*>(PoolAllocated::operator new(size * sizeof(char16_t)))
+              : new char16_t[size];
       std::memcpy(heap, text.data(), size * sizeof(char16_t));
-    } else {
-      std::memcpy(units, text.data(), size * sizeof(char16_t));
-    }
-    Release();
-    if (heap)
       std::memcpy(FUnits, &heap, sizeof heap);
-    else
-      std::memcpy(FUnits, units, size * sizeof(char16_t));
+    } else {
+      std::memmove(FUnits, text.data(), size * sizeof(char16_t));
+    }
     FSize = size;
+    Release(old, oldSize);
   }
   void clear() noexcept {
-    Release();
+    Release(OwnBlock(), FSize);
     FSize = 0;
   }
 
@@ -75,11 +74,14 @@ class InlineText {
     std::memcpy(&heap, FUnits, sizeof heap);
     return heap;
   }
-  void Release() noexcept {
-    if (FSize > kPooledUnits)
-      delete[] Heap();
-    else if (FSize > N)
-      PoolAllocated::operator delete(Heap(), FSize * sizeof(char16_t));
+  // The block of a long text, of either kind; else null.
+  char16_t* OwnBlock() const noexcept { return FSize > N ? Heap() : nullptr; }
+  // Gives back `block`, the units of a long text of `size` units (or null).
+  static void Release(char16_t* block, uint32_t size) noexcept {
+    if (size > kPooledUnits)
+      delete[] block;
+    else if (block)
+      PoolAllocated::operator delete(block, size * sizeof(char16_t));
   }
 
   uint32_t FSize = 0;

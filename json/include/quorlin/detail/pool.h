@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "../jsontypes.h"
 
@@ -28,6 +29,6 @@ inline ValueBlock BlockFor(bool) noexcept { return ValueBlock::kScalar; }
 inline ValueBlock BlockFor(int64_t) noexcept { return ValueBlock::kScalar; }
 inline ValueBlock BlockFor(double) noexcept { return ValueBlock::kScalar; }
 inline ValueBlock BlockFor(Currency) noexcept { return ValueBlock::kScalar; }
-inline ValueBlock BlockFor(const TJsonString&) noexcept { return ValueBlock::kFull; }
+inline ValueBlock BlockFor(std::u16string_view) noexcept { return ValueBlock::kFull; }
 
 }  // namespace json_internal
