@@ -28,9 +28,11 @@ uint64_t Bit(int32_t depth) noexcept { return uint64_t{1} << depth; }
 // An entry is one block of the pool's larger size, its short name inside.
 static_assert(sizeof(TJsonAvlEntry) <= 64);
 
+// The hash is taken over the caller's units rather than the copy just made:
+// reading the copy back at once would wait on its stores.
 TJsonAvlEntry::TJsonAvlEntry(std::u16string_view AName, TJsonObject* Obj)
     : FName(AName), FPtr(Obj) {
-  FHash = Hash(FName);
+  FHash = Hash(AName);
 }
 
 // h = h * 129 + unit + 0x9E370001 over the units, modulo 2^32. Four units are
