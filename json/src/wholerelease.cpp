@@ -18,19 +18,28 @@ namespace json_internal {
 
 class WholeRelease::DocumentWalk {
  public:
-  explicit DocumentWalk(const TJsonObject* root) : root_(root) {}
+  explicit DocumentWalk(const TJsonObject* root)
+      : root_(root), regionBlocks_(RegionBlocks(root)) {}
 
   // Whether the document under the root is whole; gathers its heap blocks.
+  // The walk waits on memory: each block is asked for a few turns before its
+  // own, which a list of what is left to visit tells.
   bool Whole() {
+    constexpr size_t kAhead = 16;
     if (!Own(root_) || !Data(root_)) return false;
-    while (!containers_.empty()) {
-      const TJsonObject* container = containers_.back();
-      containers_.pop_back();
-      if (!(container->DataType() == stObject ? Members(*container->AsObject())
-                                              : Elements(*container->AsArray())))
+    for (size_t next = 0; next < pending_.size(); ++next) {
+      if (next + kAhead < pending_.size()) Prefetch(Block(pending_[next + kAhead]));
+      const std::uintptr_t item = pending_[next];
+      if (!(item & kEntryTag ? Entry(static_cast<const TJsonAvlEntry*>(Block(item)))
+                             : Held(static_cast<const TJsonObject*>(Block(item)))))
         return false;
+      // What is visited goes, so that the list holds no more than the walk's front.
+      if (next >= kCompactAt && next * 2 >= pending_.size()) {
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(next) + 1);
+        next = static_cast<size_t>(-1);
+      }
     }
-    return blocks_ == RegionBlocks(root_);
+    return blocks_ == regionBlocks_;
   }
 
   void FreeHeapBlocks() noexcept {
@@ -39,16 +48,40 @@ class WholeRelease::DocumentWalk {
   }
 
  private:
+  // The list holds values as they are and member entries with bit 0 set.
+  static constexpr std::uintptr_t kEntryTag = 1;
+  static_assert(alignof(TJsonAvlEntry) > kEntryTag && alignof(TJsonObject) > kEntryTag);
+  static constexpr size_t kCompactAt = 4096;
+  static const void* Block(std::uintptr_t item) noexcept {
+    return reinterpret_cast<const void*>(item & ~kEntryTag);
+  }
+  void Visit(const TJsonObject* value) {
+    if (value) pending_.push_back(reinterpret_cast<std::uintptr_t>(value));
+  }
+  void Visit(const TJsonAvlEntry* entry) {
+    if (entry) pending_.push_back(reinterpret_cast<std::uintptr_t>(entry) | kEntryTag);
+  }
+
+  // A block of the region, counted. Reaching more blocks than the region
+  // holds (a part reached twice) tells a document that is not whole, and
+  // bounds the walk over any tree linked by hand.
   bool Own(const void* block) {
-    if (!InRegionOf(block, root_)) return false;
+    if (!InRegionOf(block, root_) || blocks_ == regionBlocks_) return false;
     ++blocks_;
     return true;
   }
 
   // A member or element: in the region and held by its container alone.
   bool Held(const TJsonObject* value) {
-    if (!value) return true;  // a hole, or a member without value
     return Own(value) && value->FRefCount.load(std::memory_order_acquire) == 1 && Data(value);
+  }
+
+  bool Entry(const TJsonAvlEntry* entry) {
+    if (!Own(entry) || !Text(entry->FName)) return false;
+    Visit(entry->FLt);
+    Visit(entry->FGt);
+    Visit(entry->Ptr());  // null: a member without value
+    return true;
   }
 
   // A string's or name's block of its own, if any.
@@ -59,31 +92,19 @@ class WholeRelease::DocumentWalk {
     return !pooled || Own(pooled);
   }
 
+  // A value's data: its text, or what a container holds, to visit later.
   bool Data(const TJsonObject* value) {
-    if (value->DataType() == stString) return Text(value->FOString);
-    if (value->DataType() == stObject || value->DataType() == stArray) containers_.push_back(value);
-    return true;
-  }
-
-  // Depth first: a balanced tree leaves at most one entry waiting per level.
-  // (A tree linked by hand that is deeper than that is not walked.)
-  bool Members(const TJsonTableString& table) {
-    TJsonAvlEntry* waiting[TJsonAvlTree::kMaxDepth + 1];
-    int count = 0;
-    if (TJsonAvlEntry* top = table.Root()) waiting[count++] = top;
-    // The walk waits on memory: what comes next is asked for ahead.
-    while (count > 0) {
-      TJsonAvlEntry* entry = waiting[--count];
-      Prefetch(entry->Ptr());
-      for (TJsonAvlEntry* below : {entry->FLt, entry->FGt}) {
-        if (!below) continue;
-        if (count == TJsonAvlTree::kMaxDepth + 1) return false;
-        Prefetch(below);
-        waiting[count++] = below;
-      }
-      if (!Own(entry) || !Text(entry->FName) || !Held(entry->Ptr())) return false;
+    switch (value->DataType()) {
+      case stString:
+        return Text(value->FOString);
+      case stObject:
+        Visit(value->AsObject()->Root());
+        return true;
+      case stArray:
+        return Elements(*value->AsArray());
+      default:
+        return true;
     }
-    return true;
   }
 
   bool Elements(const TJsonArray& array) {
@@ -92,18 +113,14 @@ class WholeRelease::DocumentWalk {
     } else if (array.FArray) {
       slotBlocks_.push_back(array.FArray);
     }
-    constexpr int32_t kAhead = 8;
-    for (int32_t i = 0; i < std::min(kAhead, array.FLength); ++i) Prefetch(array.FArray[i]);
-    for (int32_t i = 0; i < array.FLength; ++i) {
-      if (i + kAhead < array.FLength) Prefetch(array.FArray[i + kAhead]);
-      if (!Held(array.FArray[i])) return false;
-    }
+    for (int32_t i = 0; i < array.FLength; ++i) Visit(array.FArray[i]);  // null: a hole
     return true;
   }
 
   const TJsonObject* const root_;
+  const uint64_t regionBlocks_;
   uint64_t blocks_ = 0;
-  std::vector<const TJsonObject*> containers_;
+  std::vector<std::uintptr_t> pending_;
   std::vector<char16_t*> texts_;
   std::vector<TJsonObject**> slotBlocks_;
 };
