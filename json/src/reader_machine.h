@@ -63,8 +63,29 @@ inline constexpr bool IsDelimiter(char16_t c) { return c < 128 && kDelimiters[c]
 
 // Block scans pass over eight units at a time, where SSE2 is at hand: what
 // stops them is, for kSpaces, any unit but a space; for kQuoted, the units of
-// kQuotedSpecial.
+// kQuotedSpecial. Runs of spaces (indentation) are mostly long, and pass two
+// blocks a step.
 enum class BlockScan { kSpaces, kQuoted };
+
+#ifdef __SSE2__
+// Two bits for each of the eight units at `q` that stops a scan of `kind`.
+template <BlockScan kind>
+unsigned BlockStops(const char16_t* q) {
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  __m128i stops;
+  if constexpr (kind == BlockScan::kSpaces) {
+    stops = _mm_xor_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u' ')), _mm_set1_epi16(-1));
+  } else {
+    const __m128i control =
+        _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x1F)), _mm_setzero_si128());
+    const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'"')),
+                                        _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\'')));
+    stops = _mm_or_si128(_mm_or_si128(control, quotes),
+                         _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\\')));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+#endif
 
 // The first unit from `q` on that stops the scan, or the place before `end`
 // where fewer than eight units are left (with no SSE2: `q`). The caller's own
@@ -72,22 +93,13 @@ enum class BlockScan { kSpaces, kQuoted };
 template <BlockScan kind>
 const char16_t* PassBlocks(const char16_t* q, const char16_t* end) {
 #ifdef __SSE2__
-  for (; end - q >= 8; q += 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    __m128i stops;
-    if constexpr (kind == BlockScan::kSpaces) {
-      stops = _mm_xor_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u' ')), _mm_set1_epi16(-1));
-    } else {
-      const __m128i control =
-          _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x1F)), _mm_setzero_si128());
-      const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'"')),
-                                          _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\'')));
-      stops = _mm_or_si128(_mm_or_si128(control, quotes),
-                           _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\\')));
-    }
-    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops)))
-      return q + std::countr_zero(mask) / 2;
+  if constexpr (kind == BlockScan::kSpaces) {
+    for (; end - q >= 16; q += 16)
+      if (const unsigned mask = BlockStops<kind>(q) | BlockStops<kind>(q + 8) << 16)
+        return q + std::countr_zero(mask) / 2;
   }
+  for (; end - q >= 8; q += 8)
+    if (const unsigned mask = BlockStops<kind>(q)) return q + std::countr_zero(mask) / 2;
 #else
   (void)end;
 #endif
