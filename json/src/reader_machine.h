@@ -91,7 +91,8 @@ unsigned BlockStops(const char16_t* q) {
 // where fewer than eight units are left (with no SSE2: `q`). The caller's own
 // loop takes it from there.
 template <BlockScan kind>
-const char16_t* PassBlocks(const char16_t* q, const char16_t* end) {
+inline __attribute__((always_inline)) const char16_t* PassBlocks(const char16_t* q,
+                                                               const char16_t* end) {
 #ifdef __SSE2__
   if constexpr (kind == BlockScan::kSpaces) {
     for (; end - q >= 16; q += 16)
