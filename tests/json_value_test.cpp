@@ -22,6 +22,29 @@ IJsonObject NewArray() { return IJsonObject(new TJsonObject(stArray)); }
 
 void Method(const IJsonObject&, const IJsonObject&, IJsonObject& Result) { Result = nullptr; }
 
+// A text held inside its owner keeps its units through every change of where
+// they live: inside, in a pool block, on the heap; also when the new text is
+// a piece of the old one.
+TEST(JsonValueTest, InlineTextKeepsItsUnitsAcrossEveryStorage) {
+  using Text = json_internal::InlineText<18>;
+  const auto units = [](size_t size) {
+    std::u16string text;
+    for (size_t i = 0; i < size; ++i) text += static_cast<char16_t>(u'a' + i % 26);
+    return text;
+  };
+  const size_t sizes[] = {0, 5, 18, 19, 128, 129, 300};
+  for (size_t from : sizes) {
+    for (size_t to : sizes) {
+      SCOPED_TRACE(testing::Message() << from << " units, then " << to);
+      Text text(units(from));
+      text.assign(units(to) + u"!");
+      EXPECT_EQ(text.view(), units(to) + u"!");
+      text.assign(text.view().substr(1, to));  // from its own units
+      EXPECT_EQ(text.view(), (units(to) + u"!").substr(1, to));
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Counting and destruction. A value's destruction is observed through a probe
 // it holds as a member: the probe's count drops when its holder dies.
