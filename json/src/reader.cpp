@@ -158,18 +158,22 @@ inline __attribute__((always_inline)) const char16_t* Machine::PassWhitespace(co
   if (q == limit_ || !IsWhitespace(*q)) return q;
   int32_t line = tok_.line, col = tok_.col;
   for (;;) {
+    // `q` is whitespace: a line feed (or other unit) first, which the block
+    // scan would only stop at, then the spaces after it.
+    if (*q != u' ') {
+      if (*q == u'\n') {
+        ++line;
+        col = 0;
+      } else {
+        col += *q == u'\t' ? 4 : 1;
+      }
+      ++q;
+    }
     const char16_t* const spaces = q;
     q = PassBlocks<BlockScan::kSpaces>(q, readEnd_);
     while (q != limit_ && *q == u' ') ++q;
     col += static_cast<int32_t>(q - spaces);
     if (q == limit_ || !IsWhitespace(*q)) break;
-    if (*q == u'\n') {
-      ++line;
-      col = 0;
-    } else {
-      col += *q == u'\t' ? 4 : 1;
-    }
-    ++q;
   }
   tok_.line = line;
   tok_.col = col;
