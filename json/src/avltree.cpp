@@ -20,6 +20,21 @@ int CompareNames(std::u16string_view a, std::u16string_view b) noexcept {
 
 uint64_t Bit(int32_t depth) noexcept { return uint64_t{1} << depth; }
 
+// h = h * 129 + unit + 0x9E370001 over the units, modulo 2^32. Four units are
+// taken per step, each times its own power of 129, so that the products need
+// not wait on one another. Inlined where entries are made, one per member read.
+[[gnu::always_inline]] inline uint32_t NameHash(std::u16string_view k) noexcept {
+  constexpr uint32_t kAdd = 0x9E370001u, kP1 = 129, kP2 = kP1 * kP1, kP3 = kP2 * kP1,
+                     kP4 = kP3 * kP1;
+  uint32_t h = 0;
+  size_t i = 0;
+  for (; i + 4 <= k.size(); i += 4)
+    h = h * kP4 + (k[i] + kAdd) * kP3 + (k[i + 1] + kAdd) * kP2 + (k[i + 2] + kAdd) * kP1 +
+        (k[i + 3] + kAdd);
+  for (; i < k.size(); ++i) h = h * kP1 + k[i] + kAdd;
+  return h;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -32,23 +47,10 @@ static_assert(sizeof(TJsonAvlEntry) <= 64);
 // reading the copy back at once would wait on its stores.
 TJsonAvlEntry::TJsonAvlEntry(std::u16string_view AName, TJsonObject* Obj)
     : FName(AName), FPtr(Obj) {
-  FHash = Hash(AName);
+  FHash = NameHash(AName);
 }
 
-// h = h * 129 + unit + 0x9E370001 over the units, modulo 2^32. Four units are
-// taken per step, each times its own power of 129, so that the products need
-// not wait on one another.
-uint32_t TJsonAvlEntry::Hash(std::u16string_view k) noexcept {
-  constexpr uint32_t kAdd = 0x9E370001u, kP1 = 129, kP2 = kP1 * kP1, kP3 = kP2 * kP1,
-                     kP4 = kP3 * kP1;
-  uint32_t h = 0;
-  size_t i = 0;
-  for (; i + 4 <= k.size(); i += 4)
-    h = h * kP4 + (k[i] + kAdd) * kP3 + (k[i + 1] + kAdd) * kP2 + (k[i + 2] + kAdd) * kP1 +
-        (k[i + 3] + kAdd);
-  for (; i < k.size(); ++i) h = h * kP1 + k[i] + kAdd;
-  return h;
-}
+uint32_t TJsonAvlEntry::Hash(std::u16string_view k) noexcept { return NameHash(k); }
 
 void TJsonAvlEntry::SetValue(const IJsonObject& value) noexcept {
   TJsonObject* old = std::exchange(FPtr, value.get());
