@@ -275,8 +275,10 @@ class Machine {
     if (atValue) level_->state = tsStart;
     return Step::kAgain;
   }
+  // What pb_.Reset() does, without the call: it runs for every token.
   void ClearBuffer() {
-    pb_.Reset();
+    pb_.FBuf[0] = u'\0';
+    pb_.FBPos = 0;
     bufferMayHoldNul_ = false;
   }
   // Appends one character, in place while the buffer has room.
