@@ -69,9 +69,12 @@ void TJsonArray::GrowTo(int32_t index) {
 
 int32_t TJsonArray::Add(const IJsonObject& Data) { return Add(IJsonObject(Data)); }
 
+// Slots from FLength on are always empty, so appending replaces nothing.
 int32_t TJsonArray::Add(IJsonObject&& Data) {
   const int32_t index = FLength;
-  PutO(index, std::move(Data));
+  if (index >= FSlots) GrowTo(index);
+  FArray[index] = Data.Detach();
+  FLength = index + 1;
   return index;
 }
 
@@ -90,7 +93,7 @@ void TJsonArray::PutO(int32_t index, const IJsonObject& Value) { PutO(index, IJs
 
 void TJsonArray::PutO(int32_t index, IJsonObject&& Value) {
   if (index < 0) return;
-  GrowTo(index);
+  if (index >= FSlots) GrowTo(index);  // below FSlots, GrowTo has nothing to do
   TJsonObject* old = std::exchange(FArray[index], Value.Detach());
   if (index >= FLength) FLength = index + 1;
   if (old) old->_Release();
