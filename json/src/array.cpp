@@ -69,15 +69,6 @@ void TJsonArray::GrowTo(int32_t index) {
 
 int32_t TJsonArray::Add(const IJsonObject& Data) { return Add(IJsonObject(Data)); }
 
-// Slots from FLength on are always empty, so appending replaces nothing.
-int32_t TJsonArray::Add(IJsonObject&& Data) {
-  const int32_t index = FLength;
-  if (index >= FSlots) GrowTo(index);
-  FArray[index] = Data.Detach();
-  FLength = index + 1;
-  return index;
-}
-
 int32_t TJsonArray::Add(int64_t Data) { return Add(IJsonObject(new TJsonObject(Data))); }
 int32_t TJsonArray::Add(const TJsonString& Data) { return Add(IJsonObject(new TJsonObject(Data))); }
 int32_t TJsonArray::Add(bool Data) { return Add(IJsonObject(new TJsonObject(Data))); }

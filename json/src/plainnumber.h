@@ -108,8 +108,10 @@ inline bool DecimalToDouble(uint64_t w, int64_t q, bool negative, double& out) {
 // Reads such a number from `p` on, up to `end` (nullptr: the text ends at a
 // U+0000); units before `readEnd` may be read in blocks. False when the text
 // there does not begin with one; what follows the number is not looked at.
-inline bool ScanPlainNumber(const char16_t* p, const char16_t* end, const char16_t* readEnd,
-                            PlainNumber& number) noexcept {
+inline __attribute__((always_inline)) bool ScanPlainNumber(const char16_t* p,
+                                                          const char16_t* end,
+                                                          const char16_t* readEnd,
+                                                          PlainNumber& number) noexcept {
   // The text's U+0000 stops every run where no end is given.
   const auto digitAt = [end](const char16_t* q) { return q != end && IsPlainDigit(*q); };
   const auto digitRun = [&](const char16_t* q, uint64_t& w) {
