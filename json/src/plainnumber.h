@@ -116,8 +116,15 @@ inline __attribute__((always_inline)) bool ScanPlainNumber(const char16_t* p,
   const auto digitAt = [end](const char16_t* q) { return q != end && IsPlainDigit(*q); };
   const auto digitRun = [&](const char16_t* q, uint64_t& w) {
 #ifdef __SSE2__
-    for (int64_t eight; readEnd - q >= 8 && (eight = EightDigits(q)) >= 0; q += 8)
+    for (; readEnd - q >= 8; q += 8) {
+      const int64_t eight = EightDigits(q);
+      if (eight < 0) {
+        // The run ends within this block, before the end: no end to check.
+        for (; IsPlainDigit(*q); ++q) w = w * 10 + (*q - u'0');
+        return q;
+      }
       w = w * 100'000'000 + static_cast<uint64_t>(eight);
+    }
 #endif
     for (; digitAt(q); ++q) w = w * 10 + (*q - u'0');
     return q;
