@@ -57,19 +57,11 @@ class ValueWriter {
   // The walk's visitor, its calls made inside the walk's loop.
   [[gnu::always_inline]] bool Enter(const WalkFrame& frame) {
     first_ = true;
+    if (WriteEmpty(*frame.container)) return false;
     if (frame.IsObject()) {
-      const TJsonTableString& table = *frame.container->FO.c_object;
-      if (table.count() <= 0 || !table.Root()) {
-        Piece(u"{}");
-        return false;
-      }
       Piece(u"{");
       if (indent_) ++level_;
       return true;
-    }
-    if (frame.container->FO.c_array->Length() <= 0) {
-      Piece(u"[]");
-      return false;
     }
     Piece(u"[");
     if (indent_) {
@@ -108,7 +100,7 @@ class ValueWriter {
       Scalar(child);
     } else if (child->FDataType == stString) {
       Quoted(child->FOString.data(), child->FOString.size(), u"\"");
-    } else if (!WriteFlat(*child)) {
+    } else if (!WriteEmpty(*child) && !WriteFlat(*child)) {
       return WalkStep::kEnter;
     }
     return WalkStep::kNext;
@@ -167,13 +159,32 @@ class ValueWriter {
     return true;
   }
 
+  // An object without members or an array without elements.
+  static bool IsEmptyContainer(const TJsonObject& value) noexcept {
+    switch (value.FDataType) {
+      case stObject:
+        return value.FO.c_object->count() <= 0 || !value.FO.c_object->Root();
+      case stArray:
+        return value.FO.c_array->Length() <= 0;
+      default:
+        return false;
+    }
+  }
+
+  // Writes an empty container whole; false, with nothing written, for any
+  // other value.
+  bool WriteEmpty(const TJsonObject& value) {
+    if (!IsEmptyContainer(value)) return false;
+    if (value.FDataType == stObject)
+      Piece(u"{}");
+    else
+      Piece(u"[]");
+    return true;
+  }
+
   // A value with nothing below it: no container, or an empty one.
   static bool IsLeaf(const TJsonObject* value) noexcept {
-    if (const TJsonArray* const array = value ? value->AsArray() : nullptr)
-      return array->Length() <= 0;
-    if (const TJsonTableString* const table = value ? value->AsObject() : nullptr)
-      return table->count() <= 0 || !table->Root();
-    return true;
+    return !IsContainer(value) || IsEmptyContainer(*value);
   }
 
   static bool HoldsLeavesOnly(const TJsonArray& array) noexcept {
