@@ -212,7 +212,7 @@ class ValueWriter {
       }
       entry = above[--depth];
       const TJsonObject* const value = entry->FPtr;
-      const TJsonArray* const array = IsLeaf(value) ? nullptr : value->AsArray();
+      const TJsonArray* const array = value ? value->AsArray() : nullptr;
       if (count == kFlatMembers || !(IsLeaf(value) || (array && HoldsLeavesOnly(*array))))
         return -1;
       members[count++] = entry;
