@@ -100,7 +100,7 @@ class ValueWriter {
       Scalar(child);
     } else if (child->FDataType == stString) {
       Quoted(child->FOString.data(), child->FOString.size(), u"\"");
-    } else if (!WriteEmpty(*child) && !WriteFlat(*child)) {
+    } else if (!WriteFlat(*child)) {
       return WalkStep::kEnter;
     }
     return WalkStep::kNext;
