@@ -4,10 +4,12 @@
 // huge tokens).
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <locale>
 #include <string>
+#include <utility>
 
 #include <quorlin/jsonobject.h>
 #include "json_written.h"
@@ -127,6 +129,38 @@ TEST(JsonReader, NumberKinds) {
   });
   EXPECT_EQ(JsonFromText(u"1.5")->AsCurrency().scaled, 15000);
   EXPECT_EQ(JsonFromText(u"-.5")->AsCurrency().scaled, -5000);
+}
+
+// Digit runs of every length before and after the point, ending inside and
+// at the edge of the blocks the reader takes digits in, with the text going
+// on after the number and ending right after it: doubles exact as from_chars
+// reads them, integers as written.
+TEST(JsonReader, NumbersOfEveryDigitCount) {
+  const std::string digits = "9071234568005123456789";
+  const auto read = [](const std::string& text) {
+    const std::u16string units(text.begin(), text.end());
+    IJsonObject alone = JsonFromText(units);
+    IJsonObject inArray = JsonFromText(u"[" + units + u",0]                 ");
+    EXPECT_TRUE(alone && inArray && inArray->AsArray()) << text;
+    return std::pair(alone, inArray ? inArray->AsArray()->GetO(0) : nullptr);
+  };
+  for (size_t whole = 1; whole <= 20; ++whole) {
+    const std::string integer = "-" + digits.substr(0, whole);
+    if (whole <= 18) {
+      const auto [alone, inArray] = read(integer);
+      EXPECT_EQ(alone->AsInteger(), std::stoll(integer)) << integer;
+      EXPECT_EQ(inArray->AsInteger(), std::stoll(integer)) << integer;
+    }
+    for (size_t fraction = 5; whole + fraction <= 22; ++fraction) {
+      const std::string text = integer + "." + digits.substr(whole, fraction);
+      double expected = 0;
+      std::from_chars(text.data(), text.data() + text.size(), expected);
+      const auto [alone, inArray] = read(text);
+      ASSERT_TRUE(alone->IsType(stDouble) && inArray->IsType(stDouble)) << text;
+      EXPECT_EQ(alone->AsDouble(), expected) << text;
+      EXPECT_EQ(inArray->AsDouble(), expected) << text;
+    }
+  }
 }
 
 TEST(JsonReader, LiteralsEscapesAndComments) {

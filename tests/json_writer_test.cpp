@@ -248,6 +248,56 @@ TEST(JsonWriter, CyclesAreLeftOutButSharedValuesAreWrittenEachTime) {
   array->Clear(true);
 }
 
+// Small containers of leaves are written in their parent's turn, others each
+// in a turn of their own: a container's text is the same either way, at the
+// top (always its own turn) or as an element.
+TEST(JsonWriter, ContainerTextDoesNotDependOnWhereItSits) {
+  const auto leaf = [](int i) -> IJsonObject {
+    switch (i % 7) {
+      case 0: return Value(int64_t{i} * 1'000'003);
+      case 1: return Value(u"t\u00e9xt");
+      case 2: return Array();
+      case 3: return Object();
+      case 4: return ArrayOf({Value(int64_t{i}), nullptr, Array(), Method()});
+      case 5: return Method();
+      default: return nullptr;
+    }
+  };
+  for (int members = 1; members <= 12; ++members) {
+    for (const bool deep : {false, true}) {
+      IJsonObject object = Object();
+      for (int i = 0; i < members; ++i)
+        object->AsObject()->PutO(u"member" + TJsonString(1, u'a' + i), leaf(i + members));
+      if (deep) object->AsObject()->PutO(u"deep", ArrayOf({ArrayOf({leaf(0)})}));
+      for (const bool indent : {false, true}) {
+        // As an element every line of it is indented by one more space.
+        TJsonString expected = indent ? u"[\r\n " : u"[";
+        for (const char16_t c : object->AsJSon(indent, true, false))
+          expected += c == u'\n' ? u"\n " : TJsonString(1, c);
+        EXPECT_EQ(ArrayOf({object})->AsJSon(indent, true, false), expected + u"]")
+            << members << " members, deep " << deep << ", indent " << indent;
+      }
+    }
+  }
+}
+
+// A member table linked by hand into a loop is written in finite time and
+// leaves no mark behind.
+TEST(JsonWriter, TableLinkedIntoALoopEnds) {
+  for (const int members : {2, 20}) {
+    IJsonObject object = Object();
+    for (int i = 0; i < members; ++i)
+      object->AsObject()->PutO(TJsonString(1, u'a' + i), Value(int64_t{i}));
+    TJsonAvlEntry* const root = object->AsObject()->Root();
+    TJsonAvlEntry* const greater = root->FGt;
+    root->FGt = root;
+    const IJsonObject nested = ArrayOf({object});
+    EXPECT_FALSE(nested->AsJSon(false, true, false).empty());
+    EXPECT_FALSE(object->Processing());
+    root->FGt = greater;
+  }
+}
+
 TEST(JsonWriter, ValueBeingWrittenWritesNull) {
   const IJsonObject value = ArrayOf({Value(int64_t{1})});
   value->SetProcessing(true);

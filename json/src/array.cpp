@@ -46,18 +46,21 @@ void TJsonArray::GrowTo(int32_t index) {
     int64_t slots = std::max<int64_t>({kFirstSlots, int64_t{FSlots} * 2, int64_t{index} + 1});
     slots = std::min(slots, size);
     TJsonObject** block;
-    if (slots == kFirstSlots) {
+    if (slots == kFirstSlots) {  // the array's first block
       block = static_cast<TJsonObject**>(json_internal::PoolAllocate(kFirstBlockBytes));
-    } else if (FSlots == kFirstSlots) {
-      block = static_cast<TJsonObject**>(std::malloc(slots * sizeof(TJsonObject*)));
-      if (!block) throw std::bad_alloc();
-      std::memcpy(block, FArray, kFirstBlockBytes);
-      json_internal::PoolFree(FArray, kFirstBlockBytes);
+      std::fill_n(block, kFirstSlots, nullptr);  // a few stores, not a call
     } else {
-      block = static_cast<TJsonObject**>(std::realloc(FArray, slots * sizeof(TJsonObject*)));
-      if (!block) throw std::bad_alloc();
+      if (FSlots == kFirstSlots) {
+        block = static_cast<TJsonObject**>(std::malloc(slots * sizeof(TJsonObject*)));
+        if (!block) throw std::bad_alloc();
+        std::memcpy(block, FArray, kFirstBlockBytes);
+        json_internal::PoolFree(FArray, kFirstBlockBytes);
+      } else {
+        block = static_cast<TJsonObject**>(std::realloc(FArray, slots * sizeof(TJsonObject*)));
+        if (!block) throw std::bad_alloc();
+      }
+      std::memset(block + FSlots, 0, (slots - FSlots) * sizeof(TJsonObject*));
     }
-    std::memset(block + FSlots, 0, (slots - FSlots) * sizeof(TJsonObject*));
     FArray = block;
     FSlots = static_cast<int32_t>(slots);
   }
@@ -68,12 +71,6 @@ void TJsonArray::GrowTo(int32_t index) {
 // Appending, getting and putting
 
 int32_t TJsonArray::Add(const IJsonObject& Data) { return Add(IJsonObject(Data)); }
-
-int32_t TJsonArray::Add(IJsonObject&& Data) {
-  const int32_t index = FLength;
-  PutO(index, std::move(Data));
-  return index;
-}
 
 int32_t TJsonArray::Add(int64_t Data) { return Add(IJsonObject(new TJsonObject(Data))); }
 int32_t TJsonArray::Add(const TJsonString& Data) { return Add(IJsonObject(new TJsonObject(Data))); }
@@ -90,7 +87,7 @@ void TJsonArray::PutO(int32_t index, const IJsonObject& Value) { PutO(index, IJs
 
 void TJsonArray::PutO(int32_t index, IJsonObject&& Value) {
   if (index < 0) return;
-  GrowTo(index);
+  if (index >= FSlots) GrowTo(index);  // below FSlots, GrowTo has nothing to do
   TJsonObject* old = std::exchange(FArray[index], Value.Detach());
   if (index >= FLength) FLength = index + 1;
   if (old) old->_Release();

@@ -36,31 +36,6 @@ int64_t ReaderInteger(std::u16string_view text) noexcept;
 double ReaderDouble(std::u16string_view text) noexcept;
 int64_t ReaderCurrency(int64_t units, int decimals) noexcept;
 
-// A number in its usual form, read straight from the text: an optional '-',
-// digits, optionally a point with digits, optionally an exponent. Its value
-// is `digits` × 10^`scale` while `significant` (the digits from the first
-// non-zero one on) is at most 19; beyond that `digits` has wrapped.
-struct PlainNumber {
-  const char16_t* end = nullptr;  // after its last character
-  bool negative = false;
-  bool point = false;
-  bool exponent = false;
-  int64_t fractionDigits = 0;
-  int64_t significant = 0;
-  uint64_t digits = 0;
-  int64_t scale = 0;
-};
-
-// Reads such a number from `p` on, up to `end` (nullptr: the text ends at a
-// U+0000); units before `readEnd` may be read in blocks. False when the text
-// there does not begin with one; what follows the number is not looked at.
-bool ScanPlainNumber(const char16_t* p, const char16_t* end, const char16_t* readEnd,
-                     PlainNumber& number) noexcept;
-
-// The nearest double to a scanned number of at most 19 significant digits;
-// false when that takes the slow exact way (TextToDouble takes it).
-bool PlainNumberToDouble(const PlainNumber& number, double& out) noexcept;
-
 // Round half to even to a signed 64-bit integer; false for NaN, infinities
 // and results outside the range. Takes extended precision so that a scaled
 // amount (a double times 10000) is rounded before it is cut to a double.

@@ -181,7 +181,9 @@ class FifteenDigits {
 // Writes the decimal digits of `magnitude`, preceded by '-' when `negative`,
 // straight to their places from the last: eight at a time while more remain
 // (the eight need no division by one another), then pairs in 32 bits.
-int FormatUnsigned(uint64_t magnitude, bool negative, char16_t* out) noexcept {
+// Inlined where it is called: an integer costs the writer a single call.
+[[gnu::always_inline]] inline int FormatUnsigned(uint64_t magnitude, bool negative,
+                                                 char16_t* out) noexcept {
   if (negative) *out++ = u'-';
   const int count = DigitCount(magnitude);
   char16_t* at = out + count;

@@ -2,7 +2,7 @@
 // its binary expansion: truncated for the positive powers, one unit above the
 // truncation for the negative ones (so never below the true value). Number
 // text reads and writes doubles with them: the decimal-to-double conversion
-// in numparse.cpp and the double-to-decimal one in numformat.cpp (10^k is
+// in plainnumber.h and the double-to-decimal one in numformat.cpp (10^k is
 // 5^k times 2^k). Internal to the library. Written by scripts/gen-powers-of-five.
 #pragma once
 

@@ -15,6 +15,7 @@
 
 #include "blockpool.h"
 #include "numbers.h"
+#include "plainnumber.h"
 #include "reader_machine.h"
 
 namespace json_internal::reader {

@@ -57,19 +57,11 @@ class ValueWriter {
   // The walk's visitor, its calls made inside the walk's loop.
   [[gnu::always_inline]] bool Enter(const WalkFrame& frame) {
     first_ = true;
+    if (WriteEmpty(*frame.container)) return false;
     if (frame.IsObject()) {
-      const TJsonTableString& table = *frame.container->FO.c_object;
-      if (table.count() <= 0 || !table.Root()) {
-        Piece(u"{}");
-        return false;
-      }
       Piece(u"{");
       if (indent_) ++level_;
       return true;
-    }
-    if (frame.container->FO.c_array->Length() <= 0) {
-      Piece(u"[]");
-      return false;
     }
     Piece(u"[");
     if (indent_) {
@@ -108,7 +100,7 @@ class ValueWriter {
       Scalar(child);
     } else if (child->FDataType == stString) {
       Quoted(child->FOString.data(), child->FOString.size(), u"\"");
-    } else if (!WriteFlatArray(*child)) {
+    } else if (!WriteFlat(*child)) {
       return WalkStep::kEnter;
     }
     return WalkStep::kNext;
@@ -130,25 +122,103 @@ class ValueWriter {
   // Texts up to this length are made in one piece.
   static constexpr size_t kPiece = 4096;
 
-  // An array that holds no container (coordinates, indices and the like,
-  // the most common containers of all) is written here, in the frame of its
-  // parent, with the visitor's own calls: nothing below it can lead back up
-  // the path, so it needs no frame and no mark of its own. False, with
-  // nothing written, for any other value.
-  bool WriteFlatArray(const TJsonObject& value) {
-    const TJsonArray* const array = value.AsArray();
-    if (!array) return false;
-    const int32_t length = array->Length();
-    for (int32_t i = 0; i < length; ++i)
-      if (IsContainer(array->Item(i))) return false;
+  // The most members an object written by WriteFlat may have.
+  static constexpr int32_t kFlatMembers = 8;
+
+  // A container that holds nothing but leaves (see IsLeaf) and, in an
+  // object, arrays of leaves (coordinates, indices, small records and the
+  // like, the most common containers of all) is written here, in the frame
+  // of its parent, with the visitor's own calls: nothing below it can lead
+  // back up the path, so it needs no frame and no mark of its own. An
+  // object qualifies only up to kFlatMembers members, which are listed
+  // here in member order. False, with nothing written, for any other value.
+  bool WriteFlat(const TJsonObject& value) {
     WalkFrame frame{&value};
-    frame.skipChildren = !Enter(frame);
-    for (frame.index = 0; !frame.skipChildren && frame.index < length; ++frame.index) {
-      frame.child = array->Item(frame.index);
-      Child(frame);
+    if (const TJsonArray* const array = value.AsArray()) {
+      if (!HoldsLeavesOnly(*array)) return false;
+      const int32_t length = array->Length();
+      frame.skipChildren = !Enter(frame);
+      for (frame.index = 0; !frame.skipChildren && frame.index < length; ++frame.index) {
+        frame.child = array->Item(frame.index);
+        Child(frame);
+      }
+    } else if (const TJsonTableString* const table = value.AsObject()) {
+      const TJsonAvlEntry* members[kFlatMembers];
+      const int32_t count = FlatMembers(*table, members);
+      if (count < 0) return false;
+      frame.skipChildren = !Enter(frame);
+      for (int32_t i = 0; !frame.skipChildren && i < count; ++i) {
+        frame.entry = members[i];
+        frame.child = members[i]->FPtr;
+        Child(frame);
+      }
+    } else {
+      return false;
     }
     Leave(frame);
     return true;
+  }
+
+  // An object without members or an array without elements.
+  static bool IsEmptyContainer(const TJsonObject& value) noexcept {
+    switch (value.FDataType) {
+      case stObject:
+        return value.FO.c_object->count() <= 0 || !value.FO.c_object->Root();
+      case stArray:
+        return value.FO.c_array->Length() <= 0;
+      default:
+        return false;
+    }
+  }
+
+  // Writes an empty container whole; false, with nothing written, for any
+  // other value.
+  bool WriteEmpty(const TJsonObject& value) {
+    if (!IsEmptyContainer(value)) return false;
+    if (value.FDataType == stObject)
+      Piece(u"{}");
+    else
+      Piece(u"[]");
+    return true;
+  }
+
+  // A value with nothing below it: no container, or an empty one.
+  static bool IsLeaf(const TJsonObject* value) noexcept {
+    return !IsContainer(value) || IsEmptyContainer(*value);
+  }
+
+  static bool HoldsLeavesOnly(const TJsonArray& array) noexcept {
+    const int32_t length = array.Length();
+    for (int32_t i = 0; i < length; ++i)
+      if (!IsLeaf(array.Item(i))) return false;
+    return true;
+  }
+
+  // Lists the entries of `table` in member order into `members` when there
+  // are at most kFlatMembers and each holds a leaf or an array of leaves;
+  // returns their number, or -1 otherwise. The bounds also end the listing
+  // of a table linked into a loop.
+  static int32_t FlatMembers(const TJsonTableString& table,
+                             const TJsonAvlEntry* (&members)[kFlatMembers]) noexcept {
+    if (table.count() > kFlatMembers) return -1;
+    const TJsonAvlEntry* above[kFlatMembers];
+    int32_t depth = 0, count = 0;
+    for (const TJsonAvlEntry* entry = table.Root(); entry || depth > 0;) {
+      if (entry) {
+        if (depth == kFlatMembers) return -1;
+        above[depth++] = entry;
+        entry = entry->FLt;
+        continue;
+      }
+      entry = above[--depth];
+      const TJsonObject* const value = entry->FPtr;
+      const TJsonArray* const array = value ? value->AsArray() : nullptr;
+      if (count == kFlatMembers || !(IsLeaf(value) || (array && HoldsLeavesOnly(*array))))
+        return -1;
+      members[count++] = entry;
+      entry = entry->FGt;
+    }
+    return count;
   }
 
   // Null (also for an empty slot), a boolean or a number: a text of at most

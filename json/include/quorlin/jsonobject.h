@@ -423,7 +423,13 @@ class TJsonArray : public json_internal::PoolAllocated {
 
   // Appends and returns the index used.
   int32_t Add(const IJsonObject& Data);
-  int32_t Add(IJsonObject&& Data);  // takes over the handle's count
+  // Takes over the handle's count. Slots from FLength on are always empty,
+  // so the slot filled held nothing to release.
+  int32_t Add(IJsonObject&& Data) {
+    if (FLength >= FSlots) GrowTo(FLength);
+    FArray[FLength] = Data.Detach();
+    return FLength++;
+  }
   int32_t Add(int64_t Data);
   template <std::integral I>
     requires(!std::same_as<I, bool> && !std::same_as<I, char16_t>)
