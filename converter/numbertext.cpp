@@ -39,10 +39,12 @@ std::optional<int64_t> IntegerOfText(std::u16string_view text) { return Parse<in
 
 std::u16string WholeNumberText(double number) {
   const double whole = std::trunc(number);
+  // Every whole number in [-2^63, 2^63) is written as it is; only what lies
+  // beyond is held to the nearer end.
   const int64_t clamped =
-      whole >= 9.2e18 ? std::numeric_limits<int64_t>::max()
-      : whole <= -9.2e18 ? std::numeric_limits<int64_t>::min()
-                         : static_cast<int64_t>(whole);
+      whole >= 0x1p63 ? std::numeric_limits<int64_t>::max()
+      : whole < -0x1p63 ? std::numeric_limits<int64_t>::min()
+                        : static_cast<int64_t>(whole);
   const std::string digits = std::to_string(clamped);
   return std::u16string(digits.begin(), digits.end());
 }

@@ -258,6 +258,23 @@ TEST(Writers, WriteEachFormatAndLeaveOutWhatItCannotCarry) {
   EXPECT_EQ(Write(OutputFormat::netscape, {hashDomain}).problems,
             Strings{"cookie \"m\" left out: a domain starting with \"#\" reads as a comment in cookies.txt"});
 
+  // Expiries up to the edge of 64 bits are written as they are, and only
+  // those beyond it are held to the edge.
+  const struct {
+    double expiry;
+    const char* text;
+  } edges[] = {{9223004555241959424.0, "9223004555241959424"},
+               {0x1p63, "9223372036854775807"},
+               {1e300, "9223372036854775807"},
+               {-0x1p63, "-9223372036854775808"},
+               {-1e300, "-9223372036854775808"}};
+  for (const auto& edge : edges) {
+    Cookie far = plain;
+    far.expiry = edge.expiry;
+    const std::string field = std::string("<0009>") + edge.text + "<0009>";
+    EXPECT_NE(Write(OutputFormat::netscape, {far}).text.find(field), std::string::npos) << edge.text;
+  }
+
   const Writing header = Write(OutputFormat::header, cookies);
   EXPECT_EQ(header.text, "n=v/<00E9>; m=w; t=v/<00E9>");
   EXPECT_EQ(header.problems, Strings{"cookie \"s\" left out: a \";\" or line break, or an \"=\" in "
