@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -44,16 +45,27 @@ char16_t EscapeCode(char16_t c) noexcept {
   return Full ? u'u' : u'\0';
 }
 
+// The two lowercase hex digits of each byte, so that a \uXXXX escape takes
+// two lookups and copies, not four.
+struct HexPairs {
+  char16_t digits[256][2] = {};
+  constexpr HexPairs() {
+    constexpr char16_t kHex[] = u"0123456789abcdef";
+    for (int b = 0; b < 256; ++b) {
+      digits[b][0] = kHex[b >> 4];
+      digits[b][1] = kHex[b & 15];
+    }
+  }
+};
+inline constexpr HexPairs kHexPairs;
+
 // Writes the escape of `c` with its code to `out`; returns its length, 2 or 6.
 inline int WriteEscape(char16_t c, char16_t code, char16_t* out) noexcept {
-  static constexpr char16_t kHex[] = u"0123456789abcdef";
   out[0] = u'\\';
   out[1] = code;
   if (code != u'u') return 2;
-  out[2] = kHex[c >> 12];
-  out[3] = kHex[(c >> 8) & 15];
-  out[4] = kHex[(c >> 4) & 15];
-  out[5] = kHex[c & 15];
+  std::memcpy(out + 2, kHexPairs.digits[c >> 8], sizeof kHexPairs.digits[0]);
+  std::memcpy(out + 4, kHexPairs.digits[c & 0xFF], sizeof kHexPairs.digits[0]);
   return 6;
 }
 
