@@ -17,10 +17,9 @@ namespace json_internal {
 namespace {
 
 constexpr uint64_t kInt64Magnitude = uint64_t{1} << 63;  // |INT64_MIN|
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 int HexDigit(char16_t c) {
-  if (IsDigit(c)) return c - u'0';
+  if (IsPlainDigit(c)) return c - u'0';
   if (c >= u'a' && c <= u'f') return c - u'a' + 10;
   if (c >= u'A' && c <= u'F') return c - u'A' + 10;
   return -1;
@@ -69,7 +68,7 @@ bool ScanDecimal(std::u16string_view text, DecimalParts& d, char* ascii, size_t&
   uint64_t value = 0;  // wraps beyond 19 significant digits; then unused
   const auto copyDigits = [&] {
     const size_t first = i;
-    for (; i < n && IsDigit(text[i]); ++i) {
+    for (; i < n && IsPlainDigit(text[i]); ++i) {
       ascii[length++] = static_cast<char>(text[i]);
       value = value * 10 + (text[i] - u'0');
     }
@@ -92,7 +91,7 @@ bool ScanDecimal(std::u16string_view text, DecimalParts& d, char* ascii, size_t&
   const int64_t significant = mantissaDigits - leadingZeros;
   if (digits) {
     for (size_t k = first; k < i; ++k)
-      if (IsDigit(text[k])) *digits += static_cast<char>(text[k]);
+      if (IsPlainDigit(text[k])) *digits += static_cast<char>(text[k]);
   }
 
   int64_t exponent = 0;
@@ -106,7 +105,7 @@ bool ScanDecimal(std::u16string_view text, DecimalParts& d, char* ascii, size_t&
       ++i;
     }
     const size_t first = i;
-    for (; i < n && IsDigit(text[i]); ++i) {
+    for (; i < n && IsPlainDigit(text[i]); ++i) {
       exponent = std::min(exponent * 10 + (text[i] - u'0'), kExponentCap);
       ascii[length++] = static_cast<char>(text[i]);
     }
@@ -146,7 +145,7 @@ class AsciiBuffer {
 // An optional '-' and digits, nothing else.
 bool IsIntegerText(std::u16string_view text) {
   if (!text.empty() && text.front() == u'-') text.remove_prefix(1);
-  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsPlainDigit);
 }
 
 }  // namespace
@@ -163,7 +162,7 @@ int64_t ReaderInteger(std::u16string_view text) noexcept {
   if (text.size() - minus - 1 < 18) {
     int64_t magnitude = 0;
     size_t i = minus;
-    for (; i < text.size() && IsDigit(text[i]); ++i) magnitude = magnitude * 10 + (text[i] - u'0');
+    for (; i < text.size() && IsPlainDigit(text[i]); ++i) magnitude = magnitude * 10 + (text[i] - u'0');
     if (i == text.size()) return minus ? -magnitude : magnitude;
   }
   int64_t value = 0;
@@ -204,7 +203,7 @@ bool TextToInt64(std::u16string_view text, int64_t& out) noexcept {
 
   uint64_t magnitude = 0;
   for (; i < n; ++i) {
-    const int digit = base == 16 ? HexDigit(text[i]) : IsDigit(text[i]) ? text[i] - u'0' : -1;
+    const int digit = base == 16 ? HexDigit(text[i]) : IsPlainDigit(text[i]) ? text[i] - u'0' : -1;
     if (digit < 0) return false;
     if (__builtin_mul_overflow(magnitude, static_cast<uint64_t>(base), &magnitude) ||
         __builtin_add_overflow(magnitude, static_cast<uint64_t>(digit), &magnitude))
