@@ -83,7 +83,8 @@ class ValueWriter {
         LineBreak();
         Quoted(name.data(), name.size(), u"\": ");
       } else if (IsScalar(child) && name.size() <= kPiece) {  // the comma, name and text in one piece
-        char16_t* const start = out_.Room(QuotedRoom(name.size(), u"\":") + kNumberTextMax);
+        char16_t* const start =
+            out_.Room(static_cast<int32_t>(QuotedRoom(name.size(), u"\":") + kNumberTextMax));
         char16_t* const text = QuotedInto(start, name.data(), name.size(), u"\":", comma);
         out_.Commit(static_cast<int32_t>(text + ScalarText(child, text) - start));
         return WalkStep::kNext;
@@ -172,7 +173,7 @@ class ValueWriter {
   // holds a non-empty array or the piece would be too long. The first loop
   // measures the piece, the second makes it.
   bool WriteRecord(const TJsonAvlEntry* const* members, int32_t count) {
-    int32_t room = 2;
+    size_t room = 2;
     for (int32_t i = 0; i < count; ++i) {
       const TJsonObject* const value = members[i]->FPtr;
       if (Skipped(value)) continue;
@@ -183,9 +184,9 @@ class ValueWriter {
         room += QuotedRoom(value->FOString.size(), u"\"");
       else if (!IsEmptyContainer(*value))
         return false;
-      if (room > static_cast<int32_t>(kPiece)) return false;
+      if (room > kPiece) return false;
     }
-    char16_t* const start = out_.Room(room);
+    char16_t* const start = out_.Room(static_cast<int32_t>(room));
     char16_t* to = start;
     *to++ = u'{';
     bool comma = false;
@@ -347,7 +348,7 @@ class ValueWriter {
   [[gnu::always_inline]] void Quoted(const char16_t* text, size_t length, const char16_t (&closing)[N],
               bool comma = false) {
     if (length <= kPiece) {
-      char16_t* const start = out_.Room(QuotedRoom(length, closing));
+      char16_t* const start = out_.Room(static_cast<int32_t>(QuotedRoom(length, closing)));
       out_.Commit(static_cast<int32_t>(QuotedInto(start, text, length, closing, comma) - start));
       return;
     }
@@ -357,10 +358,10 @@ class ValueWriter {
     Piece(closing);
   }
 
-  // The room QuotedInto needs for a text of `length` (at most kPiece).
+  // The room QuotedInto needs for a text of `length`.
   template <size_t N>
-  static int32_t QuotedRoom(size_t length, const char16_t (&)[N]) noexcept {
-    return static_cast<int32_t>(6 * length + 2 + (N - 1));
+  static size_t QuotedRoom(size_t length, const char16_t (&)[N]) noexcept {
+    return 6 * length + 2 + (N - 1);
   }
 
   // Quoted's piece, made at `to`; returns the end of what it wrote.
