@@ -253,13 +253,14 @@ TEST(JsonWriter, CyclesAreLeftOutButSharedValuesAreWrittenEachTime) {
 // top (always its own turn) or as an element.
 TEST(JsonWriter, ContainerTextDoesNotDependOnWhereItSits) {
   const auto leaf = [](int i) -> IJsonObject {
-    switch (i % 7) {
+    switch (i % 8) {
       case 0: return Value(int64_t{i} * 1'000'003);
       case 1: return Value(u"t\u00e9xt");
       case 2: return Array();
       case 3: return Object();
       case 4: return ArrayOf({Value(int64_t{i}), nullptr, Array(), Method()});
       case 5: return Method();
+      case 6: return Value(TJsonString(1000, u'\u00e9'));  // escaped, longer than one piece
       default: return nullptr;
     }
   };
@@ -641,7 +642,10 @@ TEST(JsonWriter, ExceptionClearsProcessingOnTheWayOut) {
   leaf->AsObject()->PutO(u"a", Value(TJsonString(u"x")));
   IJsonObject middle = ArrayOf({leaf});
   IJsonObject root = ArrayOf({middle});
-  for (int n = 1; n <= 6; ++n) {
+  FailingSink counter(0, true);
+  root->WriteTo(counter, false, true, 0, false);
+  ASSERT_GT(counter.calls(), 2);
+  for (int n = 1; n <= counter.calls(); ++n) {
     FailingSink sink(n, true);
     EXPECT_THROW(root->WriteTo(sink, false, true, 0, false), std::runtime_error);
     EXPECT_FALSE(root->Processing() || middle->Processing() || leaf->Processing()) << n;

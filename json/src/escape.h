@@ -115,17 +115,16 @@ char16_t* PlainBlock(__m128i units, char16_t* to) noexcept {
 }
 #endif
 
-// Writes `text` up to `end` with its escapes to `to`, which has room for six
-// characters per unit; returns the end of what it wrote. Most texts need no
-// escape at all: they are checked and copied eight units at a time.
+// EscapeInto for texts that are not both short and plain: eight units at a
+// time where no escape is needed.
 template <bool Full>
-char16_t* EscapeInto(const char16_t* text, const char16_t* end, char16_t* to) noexcept {
+[[gnu::noinline]] char16_t* EscapeBlocks(const char16_t* text, const char16_t* end,
+                                         char16_t* to) noexcept {
 #ifdef __SSE2__
   const auto load = [](const char16_t* at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   };
-  const ptrdiff_t length = end - text;
-  if (length >= 8) {
+  if (end - text >= 8) {
     for (; end - text > 8; text += 8) {
       char16_t* const plain = PlainBlock<Full>(load(text), to);
       to = plain ? plain : EscapeUnits<Full>(text, text + 8, to);
@@ -135,8 +134,22 @@ char16_t* EscapeInto(const char16_t* text, const char16_t* end, char16_t* to) no
     // sit just before `to`, so the block can go over them.
     const ptrdiff_t repeated = 8 - (end - text);
     if (char16_t* const plain = PlainBlock<Full>(load(end - 8), to - repeated)) return plain;
-  } else if (length >= 4) {
-    // Two overlapping halves, checked together in one register.
+  }
+#endif
+  return EscapeUnits<Full>(text, end, to);
+}
+
+// Writes `text` up to `end` with its escapes to `to`, which has room for six
+// characters per unit; returns the end of what it wrote. Most texts need no
+// escape at all, and most names are short: four to eight units are checked
+// and copied here, where the writer calls it, as two overlapping halves in
+// one register; any other text goes to EscapeBlocks.
+template <bool Full>
+[[gnu::always_inline]] inline char16_t* EscapeInto(const char16_t* text, const char16_t* end,
+                                                   char16_t* to) noexcept {
+#ifdef __SSE2__
+  const ptrdiff_t length = end - text;
+  if (length >= 4 && length <= 8) {
     const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text));
     const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(end - 4));
     if (EscapeMask<Full>(_mm_unpacklo_epi64(head, tail)) == 0) {
@@ -146,7 +159,7 @@ char16_t* EscapeInto(const char16_t* text, const char16_t* end, char16_t* to) no
     }
   }
 #endif
-  return EscapeUnits<Full>(text, end, to);
+  return EscapeBlocks<Full>(text, end, to);
 }
 
 }  // namespace json_internal

@@ -73,7 +73,7 @@ class ValueWriter {
 
   [[gnu::always_inline]] WalkStep Child(const WalkFrame& frame) {
     const TJsonObject* const child = frame.child;
-    if (child && (child->FDataType == stMethod || child->Processing())) return WalkStep::kNext;
+    if (Skipped(child)) return WalkStep::kNext;
     const bool comma = !first_;
     first_ = false;
     if (frame.IsObject()) {
@@ -82,6 +82,12 @@ class ValueWriter {
         if (comma) Piece(u",");
         LineBreak();
         Quoted(name.data(), name.size(), u"\": ");
+      } else if (IsScalar(child) && name.size() <= kPiece) {  // the comma, name and text in one piece
+        char16_t* const start =
+            out_.Room(static_cast<int32_t>(QuotedRoom(name.size(), u"\":") + kNumberTextMax));
+        char16_t* const text = QuotedInto(start, name.data(), name.size(), u"\":", comma);
+        out_.Commit(static_cast<int32_t>(text + ScalarText(child, text) - start));
+        return WalkStep::kNext;
       } else {  // the comma goes into one piece with the name
         Quoted(name.data(), name.size(), u"\":", comma);
       }
@@ -100,7 +106,7 @@ class ValueWriter {
       Scalar(child);
     } else if (child->FDataType == stString) {
       Quoted(child->FOString.data(), child->FOString.size(), u"\"");
-    } else if (!WriteFlat(*child)) {
+    } else if (!WriteEmpty(*child) && !WriteFlat(*child)) {
       return WalkStep::kEnter;
     }
     return WalkStep::kNext;
@@ -143,9 +149,11 @@ class ValueWriter {
         Child(frame);
       }
     } else if (const TJsonTableString* const table = value.AsObject()) {
-      const TJsonAvlEntry* members[kFlatMembers];
-      const int32_t count = FlatMembers(*table, members);
+      const TJsonAvlEntry* members[kFlatMembers] = {};
+      const int32_t count = ListMembers(*table, members);
       if (count < 0) return false;
+      if (!indent_ && WriteRecord(members, count)) return true;
+      if (!HoldFlatValues(members, count)) return false;
       frame.skipChildren = !Enter(frame);
       for (int32_t i = 0; !frame.skipChildren && i < count; ++i) {
         frame.entry = members[i];
@@ -157,6 +165,55 @@ class ValueWriter {
     }
     Leave(frame);
     return true;
+  }
+
+  // A flat object in compact form whose members hold nothing but leaves
+  // and are short enough, made as one piece, with Child's calls for each
+  // member folded into one loop; false, with nothing written, when a member
+  // holds a non-empty array or the piece would be too long. The first loop
+  // measures the piece, the second makes it.
+  bool WriteRecord(const TJsonAvlEntry* const* members, int32_t count) {
+    size_t room = 2;
+    for (int32_t i = 0; i < count; ++i) {
+      const TJsonObject* const value = members[i]->FPtr;
+      if (Skipped(value)) continue;
+      room += QuotedRoom(members[i]->Name().size(), u",\":");
+      if (IsScalar(value))
+        room += kNumberTextMax;
+      else if (value->FDataType == stString)
+        room += QuotedRoom(value->FOString.size(), u"\"");
+      else if (!IsEmptyContainer(*value))
+        return false;
+      if (room > kPiece) return false;
+    }
+    char16_t* const start = out_.Room(static_cast<int32_t>(room));
+    char16_t* to = start;
+    *to++ = u'{';
+    bool comma = false;
+    for (int32_t i = 0; i < count; ++i) {
+      const TJsonObject* const value = members[i]->FPtr;
+      if (Skipped(value)) continue;
+      const std::u16string_view name = members[i]->Name();
+      to = QuotedInto(to, name.data(), name.size(), u"\":", comma);
+      comma = true;
+      if (IsScalar(value)) {
+        to += ScalarText(value, to);
+      } else if (value->FDataType == stString) {
+        to = QuotedInto(to, value->FOString.data(), value->FOString.size(), u"\"", false);
+      } else {
+        *to++ = value->FDataType == stObject ? u'{' : u'[';
+        *to++ = value->FDataType == stObject ? u'}' : u']';
+      }
+    }
+    *to++ = u'}';
+    out_.Commit(static_cast<int32_t>(to - start));
+    return true;
+  }
+
+  // A member or element the writer leaves out: a method, or a container on
+  // the path.
+  static bool Skipped(const TJsonObject* value) noexcept {
+    return value && (value->FDataType == stMethod || value->Processing());
   }
 
   // An object without members or an array without elements.
@@ -195,10 +252,9 @@ class ValueWriter {
   }
 
   // Lists the entries of `table` in member order into `members` when there
-  // are at most kFlatMembers and each holds a leaf or an array of leaves;
-  // returns their number, or -1 otherwise. The bounds also end the listing
-  // of a table linked into a loop.
-  static int32_t FlatMembers(const TJsonTableString& table,
+  // are at most kFlatMembers; returns their number, or -1 otherwise. The
+  // bounds also end the listing of a table linked into a loop.
+  static int32_t ListMembers(const TJsonTableString& table,
                              const TJsonAvlEntry* (&members)[kFlatMembers]) noexcept {
     if (table.count() > kFlatMembers) return -1;
     const TJsonAvlEntry* above[kFlatMembers];
@@ -210,15 +266,22 @@ class ValueWriter {
         entry = entry->FLt;
         continue;
       }
+      if (count == kFlatMembers) return -1;
       entry = above[--depth];
-      const TJsonObject* const value = entry->FPtr;
-      const TJsonArray* const array = value ? value->AsArray() : nullptr;
-      if (count == kFlatMembers || !(IsLeaf(value) || (array && HoldsLeavesOnly(*array))))
-        return -1;
       members[count++] = entry;
       entry = entry->FGt;
     }
     return count;
+  }
+
+  // True when each of the members holds a leaf or an array of leaves.
+  static bool HoldFlatValues(const TJsonAvlEntry* const* members, int32_t count) noexcept {
+    for (int32_t i = 0; i < count; ++i) {
+      const TJsonObject* const value = members[i]->FPtr;
+      const TJsonArray* const array = value ? value->AsArray() : nullptr;
+      if (!(IsLeaf(value) || (array && HoldsLeavesOnly(*array)))) return false;
+    }
+    return true;
   }
 
   // Null (also for an empty slot), a boolean or a number: a text of at most
@@ -284,23 +347,33 @@ class ValueWriter {
   template <size_t N>
   [[gnu::always_inline]] void Quoted(const char16_t* text, size_t length, const char16_t (&closing)[N],
               bool comma = false) {
-    constexpr int32_t kClosing = N - 1;
     if (length <= kPiece) {
-      char16_t* const start = out_.Room(static_cast<int32_t>(6 * length + 2 + kClosing));
-      char16_t* to = start;
-      *to = u',';
-      to += comma ? 1 : 0;
-      *to++ = u'"';
-      to = escape_ ? EscapeInto<true>(text, text + length, to)
-                   : EscapeInto<false>(text, text + length, to);
-      to = std::copy_n(closing, kClosing, to);
-      out_.Commit(static_cast<int32_t>(to - start));
+      char16_t* const start = out_.Room(static_cast<int32_t>(QuotedRoom(length, closing)));
+      out_.Commit(static_cast<int32_t>(QuotedInto(start, text, length, closing, comma) - start));
       return;
     }
     if (comma) Piece(u",");
     Piece(u"\"");
     Text(text, length);
     Piece(closing);
+  }
+
+  // The room QuotedInto needs for a text of `length`.
+  template <size_t N>
+  static size_t QuotedRoom(size_t length, const char16_t (&)[N]) noexcept {
+    return 6 * length + 2 + (N - 1);
+  }
+
+  // Quoted's piece, made at `to`; returns the end of what it wrote.
+  template <size_t N>
+  [[gnu::always_inline]] char16_t* QuotedInto(char16_t* to, const char16_t* text, size_t length,
+                                              const char16_t (&closing)[N], bool comma) const {
+    *to = u',';
+    to += comma ? 1 : 0;
+    *to++ = u'"';
+    to = escape_ ? EscapeInto<true>(text, text + length, to)
+                 : EscapeInto<false>(text, text + length, to);
+    return std::copy_n(closing, N - 1, to);
   }
 
   // The text with its escapes, in pieces that are sure to fit.
