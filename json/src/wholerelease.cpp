@@ -113,7 +113,16 @@ class WholeRelease::DocumentWalk {
     } else if (array.FArray) {
       slotBlocks_.push_back(array.FArray);
     }
-    for (int32_t i = 0; i < array.FLength; ++i) Visit(array.FArray[i]);  // null: a hole
+    // A container waits in the list; any other element is seen at once, its
+    // block mostly beside the slots (the reader makes them in turn).
+    for (int32_t i = 0; i < array.FLength; ++i) {
+      const TJsonObject* element = array.FArray[i];
+      if (!element) continue;  // a hole
+      if (element->IsType(stObject) || element->IsType(stArray))
+        Visit(element);
+      else if (!Held(element))
+        return false;
+    }
     return true;
   }
 
