@@ -34,7 +34,8 @@ TJsonString Document(int records, int seed) {
   for (int i = 0; i < records; ++i) {
     const std::string id = std::to_string(seed * 100000 + i);
     text += (i ? "," : "") + std::string("{\"id\":") + id + ",\"name\":\"a longer name " + id +
-            "\",\"note\":\"" + Note(i) + "\",\"tags\":[" + id + ",2.5,\"x\"],\"more\":{\"ok\":true}}";
+            "\",\"note\":\"" + Note(i) + "\",\"tags\":[" + id + ",2.5,\"x\"],\"at\":[-1," + id +
+            "],\"more\":{\"ok\":true}}";
   }
   text += "]";
   return TJsonString(text.begin(), text.end());
@@ -51,6 +52,7 @@ void ExpectRecord(const TJsonObject& value, int seed, int i) {
   ASSERT_EQ(record.GetS(u"note"), TJsonString(note.begin(), note.end()));
   ASSERT_EQ(record.GetO(u"tags")->AsArray()->GetI(0), seed * 100000 + i);
   ASSERT_EQ(record.GetO(u"tags")->AsArray()->GetD(1), 2.5);
+  ASSERT_EQ(record.GetO(u"at")->AsArray()->GetI(1), seed * 100000 + i);
   ASSERT_TRUE(record.GetO(u"more")->AsObject()->GetB(u"ok"));
 }
 
@@ -134,9 +136,14 @@ TEST(JsonBlockPool, PartsOfADroppedDocumentLiveOn) {
   const Case cases[] = {
       {"a handle to a record",
        [](const IJsonObject& document) { return document->AsArray()->GetO(150); }, itself},
-      {"a handle to a number in a record's array",
+      {"a handle to a number in a record's array of three",
        [](const IJsonObject& document) {
          return document->AsArray()->GetO(150)->AsObject()->GetO(u"tags")->AsArray()->GetO(0);
+       },
+       itself},
+      {"a handle to a number in a record's array of two",
+       [](const IJsonObject& document) {
+         return document->AsArray()->GetO(150)->AsObject()->GetO(u"at")->AsArray()->GetO(1);
        },
        itself},
       {"a record shared into another document",

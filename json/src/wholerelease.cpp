@@ -110,16 +110,18 @@ class WholeRelease::DocumentWalk {
   bool Elements(const TJsonArray& array) {
     if (array.SlotsInPool()) {
       if (!Own(array.FArray)) return false;
-    } else if (array.FArray) {
+    } else if (array.SlotsOnHeap()) {
       slotBlocks_.push_back(array.FArray);
     }
-    // A container waits in the list; any other element is seen at once, its
-    // block mostly beside the slots (the reader makes them in turn).
+    // Elements wait in the list, to be read ahead. Those in an array's own
+    // slots (a pair of numbers, most often) are seen at once instead, but for
+    // containers: made one after another with their arrays, their blocks are
+    // read in one forward run.
+    const bool atOnce = array.SlotsOwn();
     for (int32_t i = 0; i < array.FLength; ++i) {
       const TJsonObject* element = array.FArray[i];
-      if (!element) continue;  // a hole
-      if (element->IsType(stObject) || element->IsType(stArray))
-        Visit(element);
+      if (!atOnce || !element || element->IsType(stObject) || element->IsType(stArray))
+        Visit(element);  // null: a hole
       else if (!Held(element))
         return false;
     }
