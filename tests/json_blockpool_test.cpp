@@ -34,7 +34,8 @@ TJsonString Document(int records, int seed) {
   for (int i = 0; i < records; ++i) {
     const std::string id = std::to_string(seed * 100000 + i);
     text += (i ? "," : "") + std::string("{\"id\":") + id + ",\"name\":\"a longer name " + id +
-            "\",\"note\":\"" + Note(i) + "\",\"tags\":[1,2.5,\"x\"],\"more\":{\"ok\":true}}";
+            "\",\"note\":\"" + Note(i) + "\",\"tags\":[" + id + ",2.5,\"x\"],\"at\":[-1," + id +
+            "],\"more\":{\"ok\":true}}";
   }
   text += "]";
   return TJsonString(text.begin(), text.end());
@@ -49,7 +50,9 @@ void ExpectRecord(const TJsonObject& value, int seed, int i) {
   ASSERT_EQ(record.GetS(u"name"), u"a longer name " + TJsonString(id.begin(), id.end()));
   const std::string note = Note(i);
   ASSERT_EQ(record.GetS(u"note"), TJsonString(note.begin(), note.end()));
+  ASSERT_EQ(record.GetO(u"tags")->AsArray()->GetI(0), seed * 100000 + i);
   ASSERT_EQ(record.GetO(u"tags")->AsArray()->GetD(1), 2.5);
+  ASSERT_EQ(record.GetO(u"at")->AsArray()->GetI(1), seed * 100000 + i);
   ASSERT_TRUE(record.GetO(u"more")->AsObject()->GetB(u"ok"));
 }
 
@@ -118,20 +121,31 @@ TEST(JsonBlockPool, SharedValueCountedAcrossThreads) {
 }
 
 // A large document read is freed by its chunks when nothing else holds any
-// part of it. Each case keeps a record of one past the document's release, or
-// changes the document first; then another document is read into the memory
-// the first one had, and the record kept must be intact.
+// part of it. Each case keeps a part of one past the document's release, or
+// changes the document first; the part must then be held by the keeper alone,
+// and stay intact while another document is read into the memory the first
+// one had.
 TEST(JsonBlockPool, PartsOfADroppedDocumentLiveOn) {
   struct Case {
     const char* what;
-    // What the case keeps of the document: a holder, and the record in it.
+    // What the case keeps of the document: a holder, and the part in it.
     IJsonObject (*keep)(const IJsonObject& document);
-    const TJsonObject* (*record)(const IJsonObject& kept);
+    const TJsonObject* (*part)(const IJsonObject& kept);
   };
   const auto itself = [](const IJsonObject& kept) -> const TJsonObject* { return kept.get(); };
   const Case cases[] = {
       {"a handle to a record",
        [](const IJsonObject& document) { return document->AsArray()->GetO(150); }, itself},
+      {"a handle to a number in a record's array of three",
+       [](const IJsonObject& document) {
+         return document->AsArray()->GetO(150)->AsObject()->GetO(u"tags")->AsArray()->GetO(0);
+       },
+       itself},
+      {"a handle to a number in a record's array of two",
+       [](const IJsonObject& document) {
+         return document->AsArray()->GetO(150)->AsObject()->GetO(u"at")->AsArray()->GetO(1);
+       },
+       itself},
       {"a record shared into another document",
        [](const IJsonObject& document) { return JsonArrayOf(document->AsArray()->GetO(150)); },
        [](const IJsonObject& kept) -> const TJsonObject* { return kept->AsArray()->Item(0); }},
@@ -149,9 +163,12 @@ TEST(JsonBlockPool, PartsOfADroppedDocumentLiveOn) {
     SCOPED_TRACE(c.what);
     IJsonObject document = JsonFromText(Document(300, 7));
     const IJsonObject kept = c.keep(document);
+    const TJsonObject& part = *c.part(kept);
+    const TJsonString text = part.AsJSon();
     document.reset();
+    ASSERT_EQ(part.RefCount(), 1) << "the document let go of its count";
     const IJsonObject next = JsonFromText(Document(300, 8));
-    ASSERT_NO_FATAL_FAILURE(ExpectRecord(*c.record(kept), 7, 150));
+    EXPECT_EQ(part.AsJSon(), text);
     ExpectDocument(next, 300, 8);
   }
 }

@@ -13,29 +13,32 @@
 namespace {
 
 constexpr int32_t kInitialSize = 32;
-constexpr int32_t kFirstSlots = 4;  // the physical block a new array starts with
-// Most arrays never outgrow their first block: it comes from the block pool,
-// larger ones from malloc.
-constexpr size_t kFirstBlockBytes = kFirstSlots * sizeof(TJsonObject*);
+// The physical slots grow from the array's own two to a block of the block
+// pool, then to blocks of malloc: most arrays never outgrow the first two.
+constexpr int32_t kPoolSlots = 4;
+constexpr size_t kPoolBlockBytes = kPoolSlots * sizeof(TJsonObject*);
 
 }  // namespace
 
 TJsonArray::TJsonArray() : FSize(kInitialSize) {}
 
-bool TJsonArray::SlotsInPool() const noexcept { return FSlots == kFirstSlots; }
+bool TJsonArray::SlotsInPool() const noexcept { return FSlots == kPoolSlots; }
+bool TJsonArray::SlotsOnHeap() const noexcept { return FSlots > kPoolSlots; }
 
 TJsonArray::~TJsonArray() {
   Clear(false);
   if (SlotsInPool())
-    json_internal::PoolFree(FArray, kFirstBlockBytes);
-  else
+    json_internal::PoolFree(FArray, kPoolBlockBytes);
+  else if (SlotsOnHeap())
     std::free(FArray);
 }
 
 // Grows the logical capacity by the array's rules (double, or up to exactly
-// `index`) and makes the physical block reach `index`: it starts at a few
-// slots and doubles, never beyond the logical capacity.
+// `index`) and makes the physical slots reach `index`: past the array's own
+// two, a pool block, then blocks that double, never beyond the logical
+// capacity.
 void TJsonArray::GrowTo(int32_t index) {
+  static_assert(kOwnSlots < kPoolSlots);
   int64_t size = FSize;
   if (index >= size) {
     size *= 2;
@@ -43,24 +46,24 @@ void TJsonArray::GrowTo(int32_t index) {
     if (size > std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
   }
   if (index >= FSlots) {
-    int64_t slots = std::max<int64_t>({kFirstSlots, int64_t{FSlots} * 2, int64_t{index} + 1});
-    slots = std::min(slots, size);
+    const int64_t wanted = std::max<int64_t>(int64_t{FSlots} * 2, int64_t{index} + 1);
+    int64_t slots;
     TJsonObject** block;
-    if (slots == kFirstSlots) {  // the array's first block
-      block = static_cast<TJsonObject**>(json_internal::PoolAllocate(kFirstBlockBytes));
-      std::fill_n(block, kFirstSlots, nullptr);  // a few stores, not a call
+    if (wanted <= kPoolSlots) {
+      slots = kPoolSlots;
+      block = static_cast<TJsonObject**>(json_internal::PoolAllocate(kPoolBlockBytes));
     } else {
-      if (FSlots == kFirstSlots) {
-        block = static_cast<TJsonObject**>(std::malloc(slots * sizeof(TJsonObject*)));
-        if (!block) throw std::bad_alloc();
-        std::memcpy(block, FArray, kFirstBlockBytes);
-        json_internal::PoolFree(FArray, kFirstBlockBytes);
-      } else {
-        block = static_cast<TJsonObject**>(std::realloc(FArray, slots * sizeof(TJsonObject*)));
-        if (!block) throw std::bad_alloc();
-      }
-      std::memset(block + FSlots, 0, (slots - FSlots) * sizeof(TJsonObject*));
+      slots = std::min(wanted, size);
+      const size_t bytes = slots * sizeof(TJsonObject*);
+      block = static_cast<TJsonObject**>(SlotsOnHeap() ? std::realloc(FArray, bytes)
+                                                       : std::malloc(bytes));
+      if (!block) throw std::bad_alloc();
     }
+    if (!SlotsOnHeap()) {  // realloc kept the slots of a heap block
+      std::copy_n(FArray, FSlots, block);
+      if (SlotsInPool()) json_internal::PoolFree(FArray, kPoolBlockBytes);
+    }
+    std::fill(block + FSlots, block + slots, nullptr);
     FArray = block;
     FSlots = static_cast<int32_t>(slots);
   }
@@ -186,7 +189,7 @@ void TJsonArray::Pack(bool all) {
   int32_t kept = 0;
   for (int32_t i = 0; i < FLength; ++i)
     if (FArray[i]) FArray[kept++] = FArray[i];
-  std::fill(FArray + kept, FArray + FLength, nullptr);  // FArray is null until a first store
+  std::fill(FArray + kept, FArray + FLength, nullptr);
   FLength = kept;
   if (all)
     for (int32_t i = 0; i < FLength; ++i) FArray[i]->Pack(true);

@@ -110,10 +110,21 @@ class WholeRelease::DocumentWalk {
   bool Elements(const TJsonArray& array) {
     if (array.SlotsInPool()) {
       if (!Own(array.FArray)) return false;
-    } else if (array.FArray) {
+    } else if (array.SlotsOnHeap()) {
       slotBlocks_.push_back(array.FArray);
     }
-    for (int32_t i = 0; i < array.FLength; ++i) Visit(array.FArray[i]);  // null: a hole
+    // Elements wait in the list, to be read ahead. Those in an array's own
+    // slots (a pair of numbers, most often) are seen at once instead, but for
+    // containers: made one after another with their arrays, their blocks are
+    // read in one forward run.
+    const bool atOnce = array.SlotsOwn();
+    for (int32_t i = 0; i < array.FLength; ++i) {
+      const TJsonObject* element = array.FArray[i];
+      if (!atOnce || !element || element->IsType(stObject) || element->IsType(stArray))
+        Visit(element);  // null: a hole
+      else if (!Held(element))
+        return false;
+    }
     return true;
   }
 

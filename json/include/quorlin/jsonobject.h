@@ -476,17 +476,23 @@ class TJsonArray : public json_internal::PoolAllocated {
 
  private:
   friend struct json_internal::WholeRelease;
+  static constexpr int32_t kOwnSlots = 2;
   void GrowTo(int32_t index);
-  // Whether FArray came from the block pool (else from malloc, or is null).
+  // Where FArray lies: in the array itself (FOwnSlots), in a block of the
+  // block pool, or in a block of malloc.
+  bool SlotsOwn() const noexcept { return FSlots == kOwnSlots; }
   bool SlotsInPool() const noexcept;
+  bool SlotsOnHeap() const noexcept;
 
   // FSize is the logical capacity that the growth rules work on; FArray holds
-  // only FSlots of those slots (at least FLength), allocated on demand, so a
-  // small array costs a small block. Each non-null slot holds one count.
-  TJsonObject** FArray = nullptr;
+  // only FSlots of those slots (at least FLength), grown on demand, so a
+  // small array costs no block or a small one. Each non-null slot holds one
+  // count.
+  TJsonObject** FArray = FOwnSlots;
   int32_t FLength = 0;
   int32_t FSize = 0;
-  int32_t FSlots = 0;
+  int32_t FSlots = kOwnSlots;
+  TJsonObject* FOwnSlots[kOwnSlots] = {};
 };
 
 // ---------------------------------------------------------------------------
