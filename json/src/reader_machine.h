@@ -275,10 +275,10 @@ class Machine {
     if (atValue) level_->state = tsStart;
     return Step::kAgain;
   }
-  // What pb_.Reset() does, without the call: it runs for every token.
+  // The buffer's own Reset, named so that it needs no virtual call: it runs
+  // for every token.
   void ClearBuffer() {
-    pb_.FBuf[0] = u'\0';
-    pb_.FBPos = 0;
+    pb_.TJsonWriterString::Reset();
     bufferMayHoldNul_ = false;
   }
   // Appends one character, in place while the buffer has room.

@@ -120,10 +120,11 @@ class WholeRelease::DocumentWalk {
     const bool atOnce = array.SlotsOwn();
     for (int32_t i = 0; i < array.FLength; ++i) {
       const TJsonObject* element = array.FArray[i];
-      if (!atOnce || !element || element->IsType(stObject) || element->IsType(stArray))
+      if (atOnce && element && !IsContainer(element)) {
+        if (!Held(element)) return false;
+      } else {
         Visit(element);  // null: a hole
-      else if (!Held(element))
-        return false;
+      }
     }
     return true;
   }

@@ -66,11 +66,6 @@ int32_t TJsonWriterString::Append(const char16_t* buf, int32_t Size) {
   return Size;
 }
 
-void TJsonWriterString::Reset() {
-  FBuf[0] = u'\0';
-  FBPos = 0;
-}
-
 void TJsonWriterString::TrimRight() noexcept {
   while (FBPos > 0) {
     const char16_t last = FBuf[FBPos - 1];

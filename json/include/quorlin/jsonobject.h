@@ -520,7 +520,10 @@ class TJsonWriterString : public TJsonWriter {
 
   using TJsonWriter::Append;
   int32_t Append(const char16_t* buf, int32_t Size) override;
-  void Reset() override;
+  void Reset() override {
+    FBuf[0] = u'\0';
+    FBPos = 0;
+  }
   // Removes trailing spaces, carriage returns and line feeds (not tabs).
   void TrimRight() noexcept;
   TJsonString GetString() const { return TJsonString(FBuf, FBPos); }
