@@ -163,6 +163,7 @@ Options ParseArguments(int argc, char* argv[]) {
   }
   if (shorthand && from) throw UsageError(*shorthand + " already names the input format; drop --from");
   options.from = shorthand ? *InputFormatNamed(*shorthand) : from.value_or(InputFormat::automatic);
+  options.windowRules = shorthand.has_value();
   const bool siteUsed = options.from == InputFormat::header || options.from == InputFormat::setCookie ||
                         options.from == InputFormat::automatic;
   if (siteGiven && !siteUsed)

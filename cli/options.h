@@ -17,6 +17,7 @@ struct Options {
   bool help = false;
   InputFormat from = InputFormat::automatic;
   OutputFormat to = OutputFormat::records;
+  bool windowRules = false;  // the header or list shorthand
   std::string site;  // UTF-8
   std::optional<LocalDateTime> now;
   std::optional<int> codePage;
