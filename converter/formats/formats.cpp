@@ -26,8 +26,8 @@ template <class Format, size_t N>
 std::optional<Format> Named(const std::pair<std::string_view, Format> (&names)[N],
                             std::string_view name) {
   for (const auto& [known, format] : names)
-    if (EqualsNoCase(std::u16string(name.begin(), name.end()),
-                     std::u16string(known.begin(), known.end())))
+    if (std::equal(known.begin(), known.end(), name.begin(), name.end(),
+                   [](char a, char b) { return LowerAscii(a) == LowerAscii(b); }))
       return format;
   return std::nullopt;
 }
