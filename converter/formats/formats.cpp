@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <string>
 
+#include "formats/devtoolsreader.h"
+#include "formats/harreader.h"
 #include "formats/headerreader.h"
 #include "formats/headerwriter.h"
 #include "formats/jsonreader.h"
 #include "formats/jsonwriter.h"
 #include "formats/listreader.h"
+#include "formats/lwpreader.h"
+#include "formats/lwpwriter.h"
 #include "formats/netscapereader.h"
 #include "formats/netscapewriter.h"
 #include "formats/playwrightwriter.h"
@@ -68,6 +72,12 @@ std::unique_ptr<CookieReader> OpenReader(InputFormat format, std::u16string_view
       return std::make_unique<NetscapeReader>(text, setting.problems);
     case InputFormat::setCookie:
       return std::make_unique<SetCookieReader>(text, setting.site, setting.clock, setting.problems);
+    case InputFormat::lwp:
+      return std::make_unique<LwpReader>(text, setting.problems);
+    case InputFormat::har:
+      return std::make_unique<HarReader>(text, setting.problems);
+    case InputFormat::devtools:
+      return std::make_unique<DevToolsReader>(text, setting.problems);
     case InputFormat::automatic:
       break;
   }
@@ -78,10 +88,11 @@ std::unique_ptr<CookieWriter> OpenWriter(OutputFormat format, TextSink& sink, co
                                          Problems& problems) {
   switch (format) {
     case OutputFormat::records: return std::make_unique<RecordsWriter>(sink, clock);
-    case OutputFormat::json: return std::make_unique<JsonWriter>(sink);
+    case OutputFormat::json: return std::make_unique<JsonWriter>(sink, problems);
     case OutputFormat::netscape: return std::make_unique<NetscapeWriter>(sink, problems);
     case OutputFormat::header: return std::make_unique<HeaderWriter>(sink, problems);
-    case OutputFormat::playwright: return std::make_unique<PlaywrightWriter>(sink);
+    case OutputFormat::playwright: return std::make_unique<PlaywrightWriter>(sink, clock, problems);
+    case OutputFormat::lwp: return std::make_unique<LwpWriter>(sink, problems);
   }
   return nullptr;
 }

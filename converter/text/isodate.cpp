@@ -59,7 +59,7 @@ std::optional<double> IsoDateSeconds(std::u16string_view text) {
   return static_cast<double>(SecondsSince1970(when) - offset * 60) + fraction;
 }
 
-std::u16string IsoDateText(double seconds) {
+LocalDateTime DateTimeOf(double seconds) {
   const auto whole = static_cast<int64_t>(std::floor(seconds));
   int64_t days = whole >= 0 ? whole / 86400 : (whole - 86399) / 86400;
   const int64_t inDay = whole - days * 86400;
@@ -70,13 +70,21 @@ std::u16string IsoDateText(double seconds) {
   const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-  const int64_t day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
-  const int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-  const int64_t year = yearOfEra + era * 400 + (month <= 2);
+  LocalDateTime when;
+  when.day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+  when.month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+  when.year = static_cast<int>(yearOfEra + era * 400 + (when.month <= 2));
+  when.hour = static_cast<int>(inDay / 3600);
+  when.minute = static_cast<int>(inDay / 60 % 60);
+  when.second = static_cast<int>(inDay % 60);
+  when.millisecond = static_cast<int>((seconds - std::floor(seconds)) * 1000);
+  return when;
+}
+
+std::u16string IsoDateText(double seconds) {
+  const LocalDateTime when = DateTimeOf(seconds);
   char text[48];
-  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lldZ", static_cast<long long>(year),
-                static_cast<long long>(month), static_cast<long long>(day),
-                static_cast<long long>(inDay / 3600), static_cast<long long>(inDay / 60 % 60),
-                static_cast<long long>(inDay % 60));
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02dZ", when.year, when.month, when.day,
+                when.hour, when.minute, when.second);
   return std::u16string(text, text + std::char_traits<char>::length(text));
 }

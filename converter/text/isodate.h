@@ -15,5 +15,10 @@ inline constexpr double kLatestExpiry = 253402300799;
 // "Z", "+hh:mm", "-hh:mm" or nothing (UTC); nothing for any other text.
 std::optional<double> IsoDateSeconds(std::u16string_view text);
 
+struct LocalDateTime;
+
+// The date and time (UTC) of `seconds` since 1970, to the millisecond.
+LocalDateTime DateTimeOf(double seconds);
+
 // `seconds` as "YYYY-MM-DD hh:mm:ssZ", whole seconds, UTC.
 std::u16string IsoDateText(double seconds);
