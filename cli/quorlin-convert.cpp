@@ -75,9 +75,10 @@ int Run(int argc, char* argv[]) {
     std::cout << kHelp;
     return 0;
   }
+  const int codePageNumber = options.codePage.value_or(SystemAnsiCodePage());
   std::unique_ptr<CodePage> codePage;
   try {
-    codePage = OpenCodePage(options.codePage.value_or(SystemAnsiCodePage()));
+    codePage = OpenCodePage(codePageNumber);
   } catch (const std::invalid_argument& error) {
     throw UsageError(std::string("--codepage: ") + error.what());
   }
@@ -100,6 +101,10 @@ int Run(int argc, char* argv[]) {
     return 1;
   }
   CheckSiteFor(conversion.From(), site, options, problems);
+  if (const size_t lost = conversion.LostToCodePage())
+    problems.Report(utf8->Widen(std::to_string(lost) + " character" + (lost == 1 ? "" : "s") +
+                                " not in code page " + std::to_string(codePageNumber) +
+                                " replaced, as the window replaces them"));
   // The output is held back while a later part of the input could still
   // turn it into an error.
   while (conversion.Step())
@@ -155,6 +160,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
 #else
     return Run(argc, argv);
 #endif
+  } catch (const NotTextError& error) {
+    std::cerr << "quorlin-convert: " << error.what() << '\n';
+    return 1;
   } catch (const UsageError& error) {
     std::cerr << "quorlin-convert: " << error.what() << "\nTry 'quorlin-convert --help'.\n";
     return 2;

@@ -46,6 +46,8 @@ class Conversion {
   // What the input is when detection found nothing cookie-shaped in it;
   // empty otherwise.
   std::u16string_view Unrecognised() const { return unrecognised_; }
+  // How many characters of the input the code page did not keep.
+  size_t LostToCodePage() const { return lost_; }
   // Converts the next cookie; false at the end of the input.
   bool Step();
   // True when no later part of the input can make the outcome notCookies.
@@ -75,6 +77,7 @@ class Conversion {
   const Detection detection_;
   const InputFormat from_;
   const std::u16string_view unrecognised_;
+  size_t lost_ = 0;
   std::u16string text_;
   const std::u16string site_;
   Problems& problems_;
