@@ -587,7 +587,7 @@ TEST(LwpWriter, WritesWhatLwpCookieJarLoadsAndReadsBack) {
   const std::u16string lwp =
       u"#LWP-Cookies-2.0\n"
       u"Set-Cookie3: sid=\"abc\"; path=\"/\"; domain=\".a.test\"; path_spec; secure; expires=\"2025-02-28 10:20:30Z\"; "
-      u"HttpOnly=None; version=0\n"
+      u"HTTPOnly=\"\"; version=0\n"
       u"Set-Cookie3: q=\"a \\\"b\\\\\\\"; c,d\"; path=\"/p\"; domain=\"a.test\"; path_spec; discard; version=0\n";
   EXPECT_EQ(Converted(InputFormat::lwp, OutputFormat::lwp, lwp), lwp);
   Cookie spaced;

@@ -43,6 +43,6 @@ void LwpWriter::Write(const Cookie& cookie) {
   if (cookie.secure) line += u"; secure";
   if (!cookie.session) line += u"; expires=" + Quoted(IsoDateText(std::min(cookie.expiry, kLatestExpiry)));
   if (cookie.session) line += u"; discard";
-  if (cookie.httpOnly) line += u"; HttpOnly=None";
+  if (cookie.httpOnly) line += u"; HTTPOnly=\"\"";
   sink_.Write(line + u"; version=0\n");
 }

@@ -6,7 +6,8 @@
 // "#LWP-Cookies-2.0", then one "Set-Cookie3:" line per cookie, its words as
 // LWPCookieJar.save writes them: the value, path and domain quoted, the
 // expiry as "YYYY-MM-DD hh:mm:ssZ", "discard" for a session cookie,
-// "HttpOnly=None" for an HTTP-only one, "version=0" last. A name that the
+// "HTTPOnly=\"\"" for an HTTP-only one (the name Python's jars test for),
+// "version=0" last. A name that the
 // loader would split (empty, or with a blank, "=", ";", "," or a quote)
 // cannot be written.
 class LwpWriter : public CookieWriter {
