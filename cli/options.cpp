@@ -90,6 +90,9 @@ Options:
                          Applies to records, or to any output when given; how
                          many characters it replaced is told on standard error.
   -h, --help             show this text
+  -o, --output FILE      write the result to FILE (mode 0600, as cookies are
+                         secrets), whole or not at all: a failed conversion
+                         leaves an existing FILE as it was
   --version              show the program's version
 
 A cookie that the output format cannot carry, and an input line that is not
@@ -175,6 +178,8 @@ Options ParseArguments(int argc, char* argv[]) {
       options.help = true;
     } else if (argument == "--version") {
       options.version = true;
+    } else if (argument == "-o" || argument == "--output") {
+      options.output = value();
     } else if (argument == "--from") {
       const std::string name = value();
       from = FormatNamed(InputFormatNamed(name), argument, name);
@@ -192,6 +197,7 @@ Options ParseArguments(int argc, char* argv[]) {
       throw UsageError("unknown option " + argument);
     }
     if (attached && argument != "--from" && argument != "--to" && argument != "--site" &&
+        argument != "--output" &&
         argument != "--now" && argument != "--codepage")
       throw UsageError(argument + " takes no value");
   }

@@ -23,6 +23,7 @@ struct Options {
   std::optional<LocalDateTime> now;
   std::optional<int> codePage;
   std::optional<std::string> file;
+  std::optional<std::string> output;  // -o FILE
 };
 
 // The options of argv[1] to argv[argc - 1]; throws UsageError.

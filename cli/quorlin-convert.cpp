@@ -19,6 +19,7 @@
 #include "ansicodepage.h"
 #include "cli/input.h"
 #include "cli/options.h"
+#include "cli/outputfile.h"
 #include "cli/output.h"
 #include "conversion.h"
 #include "cookielist.h"
@@ -95,7 +96,9 @@ int Run(int argc, char* argv[]) {
   const bool filter = options.to == OutputFormat::records || options.codePage;
   const std::u16string site = CommandLineSite(utf8->Widen(options.site), options.windowRules);
   StandardErrorProblems problems(*utf8);
-  Utf8Output output(*utf8);
+  std::optional<OutputFile> file;
+  if (options.output) file.emplace(*options.output);
+  Utf8Output output(*utf8, file ? file->Stream() : stdout);
   Conversion conversion(InputText(ReadInput(options.file), *utf8),
                         {options.from, options.to, site, clock, filter ? codePage.get() : nullptr,
                          problems, options.windowRules},
@@ -127,6 +130,7 @@ int Run(int argc, char* argv[]) {
       break;
   }
   output.Close();
+  if (file) file->Commit();
   return 0;
 }
 

@@ -379,3 +379,22 @@ TEST_F(CliTest, PlaywrightToPlaywrightKeepsTheOriginsAndVersionIsTold) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("quorlin-convert ", 0), 0u) << version.out;
 }
+
+// -o FILE is written whole or not at all, readable by its owner only.
+TEST_F(CliTest, OutputFileIsWrittenWholeOrNotAtAll) {
+  const std::filesystem::path file = dir_ / "cookies.txt";
+  std::ofstream(file, std::ios::binary) << "kept";
+  const Outcome failed = Run({"--from", "netscape", "-o", file.string()}, "junk");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(ReadFile(file), "kept");
+  const Outcome written = Run({"--to", "header", "--output=" + file.string()}, "a=1");
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.out, "");
+  EXPECT_EQ(ReadFile(file), "a=1\n");
+#ifndef _WIN32
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".quorlin-"), std::string::npos) << "left behind";
+}
