@@ -20,17 +20,24 @@
 
 namespace json_internal::reader {
 
-IJsonObject Machine::Run(bool takeResult) {
+template <class Unit>
+IJsonObject Machine<Unit>::Run(bool takeResult) {
   tok_.char_offset = 0;
   tok_.err = teSuccess;
   level_ = &tok_.stack[tok_.depth];
-  bufferMayHoldNul_ = tok_.pb.FBPos > 0;
+  bufferMayHoldNul_ = tok_.pb.Position() > 0;
   for (;;) {
     if (p_ == limit_) {
       const bool complete = tok_.depth == 0 && level_->state == tsEatws &&
                             level_->saved_state == tsFinish;
       tok_.err = complete ? teSuccess : teContinue;
       break;
+    }
+    if constexpr (kBytes<Unit>) {
+      if (*p_ >= 0x80) {
+        if (!WideCharacter()) break;
+        continue;
+      }
     }
     const char16_t c = *p_;
     CountChar(c);
@@ -49,7 +56,7 @@ IJsonObject Machine::Run(bool takeResult) {
     }
     ++p_;
   }
-  tok_.char_offset = static_cast<int32_t>(p_ - start_);
+  tok_.char_offset = static_cast<int32_t>(UnitCount(start_, p_)) + currentUnit_;
   if (tok_.err != teSuccess) return nullptr;
   IJsonObject& current = level_->current;
   if (callMethod_ && current && current->IsType(stMethod) && current->AsMethod()) {
@@ -60,8 +67,35 @@ IJsonObject Machine::Run(bool takeResult) {
   return takeResult ? std::move(current) : current;
 }
 
+// A UTF-8 character of more than one byte, at the reading position: each of
+// its UTF-16 units goes to the states in turn, as in UTF-16 text. A state
+// that takes a run from the character on (see TakeRun) takes all of it.
+// False when the machine stops, with currentUnit_ telling at which unit.
+template <class Unit>
+bool Machine<Unit>::WideCharacter() {
+  if constexpr (kBytes<Unit>) {
+    const WideChar wide = DecodeWide(p_, limit_);
+    const Unit* const at = p_;
+    for (currentUnit_ = 0; currentUnit_ < wide.count; ++currentUnit_) {
+      CountChar(wide.units[currentUnit_]);
+      Step step;
+      do step = Handle(wide.units[currentUnit_]);
+      while (step == Step::kAgain);
+      if (step == Step::kStop) {
+        if (p_ != at) currentUnit_ = 0;
+        return false;
+      }
+      if (p_ != at) break;
+    }
+    currentUnit_ = 0;
+    p_ = p_ == at ? at + wide.length : p_ + 1;
+  }
+  return true;
+}
+
 // Hands the character to the function of the current state's group.
-inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::Handle(char16_t c) {
   switch (Level().state) {
     case tsEatws:
     case tsCommentStart:
@@ -86,7 +120,9 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
     case tsObjectUnquotedField:
       return UnquotedName(c);
     case tsIdentifier:
-      return PathMode() ? NameStep(c) : BareWord(c);
+      if constexpr (!kBytes<Unit>)
+        if (PathMode()) return NameStep(c);
+      return BareWord(c);
     case tsNumber:
       return Number(c);
     case tsArray:
@@ -106,14 +142,16 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
     case tsParamPut:
     case tsMethodValue:
     case tsMethodPut:
-      return PathStep(c);
+      if constexpr (!kBytes<Unit>) return PathStep(c);
+      break;
   }
   return Fail(teParseUnexpected);  // not reached: every state is handled above
 }
 
 // --- Whitespace and comments -------------------------------------------------
 
-inline __attribute__((always_inline)) Step Machine::SpaceOrComment(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::SpaceOrComment(char16_t c) {
   TJsonTokenerSrec& level = Level();
   switch (level.state) {
     case tsEatws:
@@ -155,7 +193,8 @@ inline __attribute__((always_inline)) Step Machine::SpaceOrComment(char16_t c) {
 // Passes over the whitespace from `q` on, counting it, and returns the first
 // character that is none (or the end of reach). Indentation comes in runs,
 // mostly of spaces, which go in a loop of their own.
-inline __attribute__((always_inline)) const char16_t* Machine::PassWhitespace(const char16_t* q) {
+template <class Unit>
+inline __attribute__((always_inline)) const Unit* Machine<Unit>::PassWhitespace(const Unit* q) {
   if (q == limit_ || !IsWhitespace(*q)) return q;
   int32_t line = tok_.line, col = tok_.col;
   for (;;) {
@@ -170,7 +209,7 @@ inline __attribute__((always_inline)) const char16_t* Machine::PassWhitespace(co
       }
       ++q;
     }
-    const char16_t* const spaces = q;
+    const Unit* const spaces = q;
     q = PassBlocks<BlockScan::kSpaces>(q, readEnd_);
     while (q != limit_ && *q == u' ') ++q;
     col += static_cast<int32_t>(q - spaces);
@@ -183,7 +222,8 @@ inline __attribute__((always_inline)) const char16_t* Machine::PassWhitespace(co
 
 // --- Values --------------------------------------------------------------------
 
-inline __attribute__((always_inline)) Step Machine::ValueStart(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::ValueStart(char16_t c) {
   TJsonTokenerSrec& level = Level();
   switch (c) {
     case u'"':
@@ -231,10 +271,13 @@ inline __attribute__((always_inline)) Step Machine::ValueStart(char16_t c) {
     return Step::kAgain;
   }
   level.state = tsIdentifier;
-  return PathMode() ? NameStep(c) : BareWord(c);
+  if constexpr (!kBytes<Unit>)
+    if (PathMode()) return NameStep(c);
+  return BareWord(c);
 }
 
-inline __attribute__((always_inline)) Step Machine::ArrayState(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::ArrayState(char16_t c) {
   switch (Level().state) {
     case tsArray:
       if (c == u']') return SkipPast(tsFinish);
@@ -249,7 +292,8 @@ inline __attribute__((always_inline)) Step Machine::ArrayState(char16_t c) {
   }
 }
 
-inline __attribute__((always_inline)) Step Machine::ObjectState(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::ObjectState(char16_t c) {
   TJsonTokenerSrec& level = Level();
   switch (level.state) {
     case tsObjectFieldStart:
@@ -282,7 +326,8 @@ inline __attribute__((always_inline)) Step Machine::ObjectState(char16_t c) {
 // --- Strings and names ---------------------------------------------------------
 
 // Inside a quoted string value (tsString) or member name (tsObjectField).
-inline __attribute__((always_inline)) Step Machine::Quoted(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::Quoted(char16_t c) {
   TJsonTokenerSrec& level = Level();
   const bool name = level.state == tsObjectField;
   const char16_t quote = tok_.quote_char;
@@ -293,14 +338,15 @@ inline __attribute__((always_inline)) Step Machine::Quoted(char16_t c) {
   }
   if (c == u'\\') return StartEscape();
   if (c == u'\0') return Append(c);
-  const char16_t* end = ScanQuoted(quote);
+  const Unit* end = ScanQuoted(quote);
   if (const std::u16string_view whole = WholeQuoted(end, quote); !whole.empty())
     return QuotedDone(whole, name);
   return TakeRun(end);
 }
 
 // The closing quote of a string value or member name holding `text`.
-inline __attribute__((always_inline)) Step Machine::QuotedDone(std::u16string_view text, bool name) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::QuotedDone(std::u16string_view text, bool name) {
   TJsonTokenerSrec& level = Level();
   if (name) {
     level.field_name.assign(text);
@@ -312,14 +358,16 @@ inline __attribute__((always_inline)) Step Machine::QuotedDone(std::u16string_vi
 
 // A backslash in a string, name or bare word: the escape returns to the
 // state it interrupts.
-Step Machine::StartEscape() {
+template <class Unit>
+Step Machine<Unit>::StartEscape() {
   TJsonTokenerSrec& level = Level();
   level.saved_state = level.state;
   level.state = tsStringEscape;
   return Step::kConsume;
 }
 
-inline __attribute__((always_inline)) Step Machine::Escape(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::Escape(char16_t c) {
   TJsonTokenerSrec& level = Level();
   if (level.state != tsStringEscape) {  // the hex digits of "\u" and "\x"
     const int digit = HexValue(c);
@@ -341,7 +389,8 @@ inline __attribute__((always_inline)) Step Machine::Escape(char16_t c) {
 }
 
 // An unquoted member name runs up to ':' or the end marker, spaces and all.
-inline __attribute__((always_inline)) Step Machine::UnquotedName(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::UnquotedName(char16_t c) {
   if (c == u':' || c == u'\0') {
     Level().field_name.assign(BufferText());
     SkipTo(tsObjectFieldEnd);
@@ -357,7 +406,8 @@ inline __attribute__((always_inline)) Step Machine::UnquotedName(char16_t c) {
 // array, the elements after it as far as they are as plain); any other value
 // gets a level of its own, whose states are the same, and comes back through
 // `add`.
-Step Machine::ContainerValue(char16_t c, TJsonTokenerState add) {
+template <class Unit>
+Step Machine<Unit>::ContainerValue(char16_t c, TJsonTokenerState add) {
   if (!ValuesAtOnce()) return Push(add, true);
   IJsonObject value = ScalarAtOnce(c);
   if (!value && (c == u'-' || IsDigit(c))) {
@@ -380,7 +430,8 @@ Step Machine::ContainerValue(char16_t c, TJsonTokenerState add) {
 // The string, literal or number that starts at the current character `c` and
 // ends within reach, read at once with the reading position left on its last
 // character; nil, and nothing consumed, for any other value.
-IJsonObject Machine::ScalarAtOnce(char16_t c) {
+template <class Unit>
+IJsonObject Machine<Unit>::ScalarAtOnce(char16_t c) {
   if (c == u'"' || c == u'\'') {
     const auto text = QuotedAtOnce(c, valueText_, false);
     return text ? NewValue(*text) : nullptr;
@@ -400,7 +451,8 @@ IJsonObject Machine::ScalarAtOnce(char16_t c) {
 // character; `q` not used), or before or after a value (`q` the next
 // character). Whatever stops the run is left to the state that reads it, on
 // the level that reads it.
-Step Machine::PlainAtOnce(const char16_t* q, Plain at) {
+template <class Unit>
+Step Machine<Unit>::PlainAtOnce(const Unit* q, Plain at) {
   bool array = Level().current->IsType(stArray);
   std::u16string_view name;  // of the member whose value comes next
   for (;;) {
@@ -504,7 +556,8 @@ Step Machine::PlainAtOnce(const char16_t* q, Plain at) {
   }
 }
 
-void Machine::AddToContainer(TJsonTokenerState add, IJsonObject value) {
+template <class Unit>
+void Machine<Unit>::AddToContainer(TJsonTokenerState add, IJsonObject value) {
   TJsonTokenerSrec& level = Level();
   if (add == tsArrayAdd) {
     level.current->AsArray()->Add(std::move(value));
@@ -517,7 +570,8 @@ void Machine::AddToContainer(TJsonTokenerState add, IJsonObject value) {
 // A literal spelled out in full at the reading position and followed (within
 // reach) by a character that ends it is taken at once, as Literal would take
 // it one character at a time. Anything else goes to Literal.
-Step Machine::WholeLiteral(std::u16string_view literal) {
+template <class Unit>
+Step Machine<Unit>::WholeLiteral(std::u16string_view literal) {
   IJsonObject value = LiteralAtOnce(literal);
   if (!value) return Step::kAgain;
   Level().current = std::move(value);
@@ -526,14 +580,17 @@ Step Machine::WholeLiteral(std::u16string_view literal) {
 
 // WholeLiteral's reading: the literal's value, with the reading position left
 // on its last character; or nil, and nothing consumed.
-IJsonObject Machine::LiteralAtOnce(std::u16string_view literal) {
+template <class Unit>
+IJsonObject Machine<Unit>::LiteralAtOnce(std::u16string_view literal) {
   const auto size = static_cast<ptrdiff_t>(literal.size());
   if (limit_ && limit_ - p_ <= size) return nullptr;
   // One character at a time: the end marker stops the comparison before the
   // text's end is passed.
   for (ptrdiff_t i = 1; i < size; ++i)
     if (p_[i] != literal[i]) return nullptr;
-  const char16_t after = p_[size];
+  char16_t after = p_[size];
+  if constexpr (kBytes<Unit>)
+    if (after >= 0x80) after = DecodeWide(p_ + size, limit_ ? limit_ : readEnd_).units[0];
   if (IsLiteralContinuation(after) || after > 0xFF) return nullptr;
   tok_.st_pos = static_cast<int32_t>(size);
   tok_.col += static_cast<int32_t>(size - 1);
@@ -545,16 +602,17 @@ IJsonObject Machine::LiteralAtOnce(std::u16string_view literal) {
 // turns out to be something else is read on as a bare word (or name step).
 // The first character decides which literal it can be, and the characters
 // before the current one have matched it already.
-Step Machine::Literal(char16_t c) {
+template <class Unit>
+Step Machine<Unit>::Literal(char16_t c) {
   TJsonTokenerSrec& level = Level();
   Append(c);
-  const char16_t first = pb_.FBuf[0];
+  const char16_t first = pb_.Data()[0];
   const std::u16string_view literal = level.state == tsNull         ? kNull
                                       : first == u't' || first == u'T' ? kTrue
                                                                        : kFalse;
   const size_t at = static_cast<size_t>(tok_.st_pos);
   if (at < literal.size() && c != literal[at]) {
-    pb_.FBuf[--pb_.FBPos] = u'\0';
+    pb_.DropLast();
     level.state = tsIdentifier;
     return Step::kAgain;
   }
@@ -573,7 +631,8 @@ Step Machine::Literal(char16_t c) {
 
 // A bare word ends at the end marker, and inside a container also at ','
 // and at that container's closing bracket; spaces and quotes belong to it.
-Step Machine::BareWord(char16_t c) {
+template <class Unit>
+Step Machine<Unit>::BareWord(char16_t c) {
   char16_t closing = u'\0';
   if (tok_.depth > 0) {
     const TJsonTokenerState below = tok_.stack[tok_.depth - 1].state;
@@ -592,7 +651,8 @@ Step Machine::BareWord(char16_t c) {
   return AppendRun([&](char16_t d) { return d != u'\\' && !ends(d); });
 }
 
-Step Machine::Number(char16_t c) {
+template <class Unit>
+Step Machine<Unit>::Number(char16_t c) {
   if (!IsNumberChar(c)) {
     TJsonTokenerSrec& level = Level();
     if (tok_.is_double == 0 && thisKind_ == stArray && PathMode()) {
@@ -623,14 +683,15 @@ Step Machine::Number(char16_t c) {
 // the flags, and the run goes into the buffer at once, the reading position
 // left on its last character. A number holds no tab or line feed: each
 // character adds 1 to `col`.
-void Machine::TakeNumberRun(char16_t c) {
-  const char16_t* const first = p_;
-  const char16_t* last = p_;
+template <class Unit>
+void Machine<Unit>::TakeNumberRun(char16_t c) {
+  const Unit* const first = p_;
+  const Unit* last = p_;
   int32_t isDouble = tok_.is_double, floatcount = tok_.floatcount;
   for (;;) {
     if (IsDigit(c)) {
       // A run of digits at once: each adds 1 to floatcount while it counts.
-      const char16_t* const run = last;
+      const Unit* const run = last;
       while (last + 1 != limit_ && IsDigit(last[1])) ++last;
       if (isDouble == 1 && floatcount >= 0) {
         floatcount += static_cast<int32_t>(last - run + 1);
@@ -650,15 +711,16 @@ void Machine::TakeNumberRun(char16_t c) {
   tok_.floatcount = floatcount;
   tok_.col += static_cast<int32_t>(last - first);
   p_ = last;
-  pb_.Append(first, static_cast<int32_t>(last - first + 1));
+  AppendSource(first, last + 1);
 }
 
 // A number in its usual form that ends within reach and whose value needs
 // no rounding rule of its kind: its value read straight from the text, as
 // NumberValue would read it from the token buffer, with the reading position
 // left on its last character. Otherwise nil, and nothing consumed.
-IJsonObject Machine::NumberAtOnce() {
-  PlainNumber number;
+template <class Unit>
+IJsonObject Machine<Unit>::NumberAtOnce() {
+  PlainNumber<Unit> number;
   if (!ScanPlainNumber(p_, limit_, readEnd_, number) || number.end == limit_ || IsNumberChar(*number.end))
     return nullptr;
   IJsonObject value;
@@ -684,7 +746,8 @@ IJsonObject Machine::NumberAtOnce() {
 
 // The value of the number text in the token buffer, by the flags gathered
 // while it was read: integer, currency (at most four decimals) or double.
-IJsonObject Machine::NumberValue() {
+template <class Unit>
+IJsonObject Machine<Unit>::NumberValue() {
   const std::u16string_view text = BufferText();
   if (tok_.is_double == 0) return NewValue(ReaderInteger(text));
   const int decimals = tok_.floatcount;
@@ -697,6 +760,9 @@ IJsonObject Machine::NumberValue() {
   const int64_t units = ReaderInteger(std::u16string_view(digits, point + tail));
   return NewValue(Currency{ReaderCurrency(units, decimals)});
 }
+
+template class Machine<char16_t>;
+template class Machine<char8_t>;
 
 }  // namespace json_internal::reader
 
@@ -735,7 +801,7 @@ IJsonObject TJsonObject::ParseEx(TJsonTokenizer& tok, const char16_t* str, int32
                                  bool strict, const IJsonObject& This,
                                  TJsonFindOptions options, const IJsonObject& put,
                                  TJsonType dt) {
-  return Machine(tok, str, len, nullptr, strict, This, options, put, dt).Run(false);
+  return Machine<char16_t>(tok, str, len, nullptr, strict, This, options, put, dt).Run(false);
 }
 
 IJsonObject TJsonObject::ParseString(TJsonText s, bool strict, bool partial,
@@ -745,7 +811,7 @@ IJsonObject TJsonObject::ParseString(TJsonText s, bool strict, bool partial,
   json_internal::PoolRegion region(!This && json_internal::WorthARegion(s.c_str(), s.known_end()));
   TJsonTokenizer tok;
   IJsonObject result =
-      Machine(tok, s.c_str(), -1, s.known_end(), strict, This, options, put, dt).Run(true);
+      Machine<char16_t>(tok, s.c_str(), -1, s.known_end(), strict, This, options, put, dt).Run(true);
   if (tok.err != teSuccess) return nullptr;
   if (!partial && s.c_str()[tok.char_offset] != u'\0') return nullptr;
   region.Keep(result.get());

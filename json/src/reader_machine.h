@@ -9,11 +9,10 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include <quorlin/jsonobject.h>
+
+#include "reader_units.h"
 
 namespace json_internal {
 
@@ -61,52 +60,6 @@ inline constexpr std::array<bool, 128> kDelimiters = [] {
 
 inline constexpr bool IsDelimiter(char16_t c) { return c < 128 && kDelimiters[c]; }
 
-// Block scans pass over eight units at a time, where SSE2 is at hand: what
-// stops them is, for kSpaces, any unit but a space; for kQuoted, the units of
-// kQuotedSpecial. Runs of spaces (indentation) are mostly long, and pass two
-// blocks a step.
-enum class BlockScan { kSpaces, kQuoted };
-
-#ifdef __SSE2__
-// Two bits for each of the eight units at `q` that stops a scan of `kind`.
-template <BlockScan kind>
-unsigned BlockStops(const char16_t* q) {
-  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-  __m128i stops;
-  if constexpr (kind == BlockScan::kSpaces) {
-    stops = _mm_xor_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u' ')), _mm_set1_epi16(-1));
-  } else {
-    const __m128i control =
-        _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x1F)), _mm_setzero_si128());
-    const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'"')),
-                                        _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\'')));
-    stops = _mm_or_si128(_mm_or_si128(control, quotes),
-                         _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\\')));
-  }
-  return static_cast<unsigned>(_mm_movemask_epi8(stops));
-}
-#endif
-
-// The first unit from `q` on that stops the scan, or the place before `end`
-// where fewer than eight units are left (with no SSE2: `q`). The caller's own
-// loop takes it from there.
-template <BlockScan kind>
-inline __attribute__((always_inline)) const char16_t* PassBlocks(const char16_t* q,
-                                                               const char16_t* end) {
-#ifdef __SSE2__
-  if constexpr (kind == BlockScan::kSpaces) {
-    for (; end - q >= 16; q += 16)
-      if (const unsigned mask = BlockStops<kind>(q) | BlockStops<kind>(q + 8) << 16)
-        return q + std::countr_zero(mask) / 2;
-  }
-  for (; end - q >= 8; q += 8)
-    if (const unsigned mask = BlockStops<kind>(q)) return q + std::countr_zero(mask) / 2;
-#else
-  (void)end;
-#endif
-  return q;
-}
-
 // Characters that keep a word going after a literal: "nullx", "true.5".
 inline constexpr bool IsLiteralContinuation(char16_t c) {
   return c == u'.' || c == u'_' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
@@ -153,10 +106,11 @@ enum class Plain { kBracketOrComma, kName, kValue, kAfterValue };
 
 // One run of the machine: the state of a ParseEx call that does not live in
 // the tokenizer (reading position, budget, mode and options).
+template <class Unit>
 class Machine {
  public:
   // `knownEnd`: where the text's units end, when known (see TJsonText).
-  Machine(TJsonTokenizer& tok, const char16_t* str, int32_t len, const char16_t* knownEnd,
+  Machine(TJsonTokenizer& tok, const Unit* str, int32_t len, const Unit* knownEnd,
           bool strict, const IJsonObject& This, TJsonFindOptions options,
           const IJsonObject& put, TJsonType dt)
       : tok_(tok),
@@ -178,13 +132,16 @@ class Machine {
   // The value read, or nil. `takeResult` moves it out of the level, for a
   // caller that discards the tokenizer afterwards.
   IJsonObject Run(bool takeResult);
+  // Where Run stopped, in the source's own units from its start.
+  size_t Read() const { return static_cast<size_t>(p_ - start_); }
 
  private:
+  bool WideCharacter();
   Step Handle(char16_t c);
   // One function per group of states: whitespace and comments, values and
   // containers, strings and names, literals, numbers, path steps.
   Step SpaceOrComment(char16_t c);
-  const char16_t* PassWhitespace(const char16_t* q);
+  const Unit* PassWhitespace(const Unit* q);
   Step ValueStart(char16_t c);
   Step ArrayState(char16_t c);
   Step ObjectState(char16_t c);
@@ -196,7 +153,7 @@ class Machine {
   Step PathStep(char16_t c);
   Step ContainerValue(char16_t c, TJsonTokenerState add);
   IJsonObject ScalarAtOnce(char16_t c);
-  Step PlainAtOnce(const char16_t* q, Plain at);
+  Step PlainAtOnce(const Unit* q, Plain at);
   void AddToContainer(TJsonTokenerState add, IJsonObject value);
   Step Literal(char16_t c);
   Step WholeLiteral(std::u16string_view literal);
@@ -224,14 +181,14 @@ class Machine {
   // (Not consumed is the end marker, so the next character is in the text.)
   Step SkipPast(TJsonTokenerState s) { return StopBefore(p_ + 1, s); }
   // SkipTo with everything before `q` consumed, `q` the next character.
-  Step StopBefore(const char16_t* q, TJsonTokenerState s) {
+  Step StopBefore(const Unit* q, TJsonTokenerState s) {
     p_ = q - 1;
     level_->saved_state = s;
     level_->state = q != limit_ && !IsWhitespace(*q) && *q != u'/' ? s : tsEatws;
     return Step::kConsume;
   }
   // Consumes `q`, a character after the current one (no tab, no line feed).
-  void Take(const char16_t* q) {
+  void Take(const Unit* q) {
     p_ = q;
     ++tok_.col;
   }
@@ -281,33 +238,42 @@ class Machine {
     pb_.TJsonWriterString::Reset();
     bufferMayHoldNul_ = false;
   }
-  // Appends one character, in place while the buffer has room.
+  // Appends one character.
   Step Append(char16_t c) {
     if (c == u'\0') bufferMayHoldNul_ = true;
-    if (pb_.FBPos + 1 < pb_.FSize) {
-      pb_.FBuf[pb_.FBPos++] = c;
-      pb_.FBuf[pb_.FBPos] = u'\0';
-    } else {
-      pb_.Append(&c, 1);
-    }
+    pb_.AppendChar(c);
     return Step::kConsume;
   }
   // A quoted text whose run (the current character up to `end`) reaches the
   // closing quote with nothing in the token buffer before it holds no escape:
-  // it is taken straight from the source, and the quote is consumed with it.
-  std::u16string_view WholeQuoted(const char16_t* end, char16_t quote) {
-    if (pb_.FBPos != 0 || end == limit_ || *end != quote) return {};
+  // it is taken straight from the source (UTF-8 widened in valueText_), and
+  // the quote is consumed with it.
+  std::u16string_view WholeQuoted(const Unit* end, char16_t quote) {
+    if (pb_.Position() != 0 || end == limit_ || *end != quote) return {};
     ++tok_.col;  // the closing quote
-    const std::u16string_view text(p_, static_cast<size_t>(end - p_));
+    const std::u16string_view text = SourceText(p_, end, valueText_);
     p_ = end;
     return text;
   }
+  // The text of the source from `p` to `end`: a view of it in UTF-16, made
+  // in `widened` from UTF-8.
+  std::u16string_view SourceText(const Unit* p, const Unit* end, std::u16string& widened) {
+    if constexpr (kBytes<Unit>) {
+      widened.clear();
+      AppendWidened(widened, p, end);
+      return widened;
+    } else {
+      (void)widened;
+      return std::u16string_view(p, static_cast<size_t>(end - p));
+    }
+  }
   // The token text up to its first U+0000.
   std::u16string_view BufferText() const {
-    const std::u16string_view text(pb_.FBuf, static_cast<size_t>(pb_.FBPos));
+    const std::u16string_view text(pb_.Data(), static_cast<size_t>(pb_.Position()));
     return bufferMayHoldNul_ ? text.substr(0, text.find(u'\0')) : text;
   }
-  bool PathMode() const { return static_cast<bool>(this_); }
+  // UTF-8 is only ever read as a document.
+  bool PathMode() const { return !kBytes<Unit> && static_cast<bool>(this_); }
   bool ActsHere() const { return argDepth_ == 0; }
   // A path such as "[a, a[]]" ends several steps at argument depth 0; the
   // value is put at the first only, since putting a container again could
@@ -339,38 +305,46 @@ class Machine {
   }
   // The first half of AppendRun: counts the run and returns its end.
   template <bool kTabsOrLines = true, class InRun>
-  const char16_t* ScanRun(InRun inRun) {
-    const char16_t* q = p_ + 1;
+  const Unit* ScanRun(InRun inRun) {
+    const Unit* q = p_ + 1;
     bool control = false;
     if (!limit_) {  // no budget: the end marker stops every run
       for (; inRun(*q); ++q)
-        if constexpr (kTabsOrLines) control |= *q < u' ';
+        if constexpr (kTabsOrLines) control |= NeedsCounting(*q);
     } else {
       for (; q != limit_ && inRun(*q); ++q)
-        if constexpr (kTabsOrLines) control |= *q < u' ';
+        if constexpr (kTabsOrLines) control |= NeedsCounting(*q);
     }
     return CountRun(q, control);
   }
+  // A unit that a run's count must look at: a control character (a tab or a
+  // line feed, say), or a byte of a UTF-8 character that is not ASCII.
+  static bool NeedsCounting(Unit u) { return u < u' ' || (kBytes<Unit> && u >= 0x80); }
   // ScanRun for the text inside quotes: the run ends at `quote`, a backslash
   // or the end marker.
-  const char16_t* ScanQuoted(char16_t quote) {
+  const Unit* ScanQuoted(char16_t quote) {
     bool control = false;
-    const char16_t* const end = QuotedEnd(quote, control);
+    const Unit* const end = QuotedEnd(quote, control);
     return CountRun(end, control);
   }
   // Where ScanQuoted's run ends, found without counting; one table look-up
-  // passes over most characters. `control`: the run may hold tabs or line
-  // feeds.
-  const char16_t* QuotedEnd(char16_t quote, bool& control) const {
+  // passes over most characters. `control`: the run needs counting one
+  // character at a time (see NeedsCounting).
+  const Unit* QuotedEnd(char16_t quote, bool& control) const {
     return QuotedEnd(p_ + 1, quote, control);
   }
   // The same from `q` on.
-  const char16_t* QuotedEnd(const char16_t* q, char16_t quote, bool& control) const {
+  const Unit* QuotedEnd(const Unit* q, char16_t quote, bool& control) const {
     for (;; ++q) {
-      q = PassBlocks<BlockScan::kQuoted>(q, readEnd_);
+      q = control ? PassBlocks<BlockScan::kQuotedWide>(q, readEnd_)
+                  : PassBlocks<BlockScan::kQuoted>(q, readEnd_);
       if (limit_ && q == limit_) break;  // no budget: the end marker stops the run
-      const char16_t d = *q;
-      if (d >= 0x80 || !kQuotedSpecial[d]) continue;
+      const Unit d = *q;
+      if (d >= 0x80) {
+        if constexpr (kBytes<Unit>) control = true;
+        continue;
+      }
+      if (!kQuotedSpecial[d]) continue;
       if (d == quote || d == u'\\' || d == u'\0') break;
       control |= d < u' ';
     }
@@ -387,15 +361,15 @@ class Machine {
                                                   bool name) {
     if (p_ + 1 == limit_) return std::nullopt;
     bool control = false;
-    const char16_t* end = QuotedEnd(quote, control);
+    const Unit* end = QuotedEnd(quote, control);
     if (end == limit_) return std::nullopt;
-    std::u16string_view text(p_ + 1, static_cast<size_t>(end - p_ - 1));
+    std::u16string_view text = SourceText(p_ + 1, end, unescaped);
     if (*end == u'\\') {
-      unescaped.assign(text);
+      if constexpr (!kBytes<Unit>) unescaped.assign(text);
       while (*end == u'\\') {
-        const char16_t* const escape = end + 1;
+        const Unit* const escape = end + 1;
         if (escape == limit_ || *escape == u'\0') return std::nullopt;
-        const char16_t* last = escape;
+        const Unit* last = escape;
         char16_t unit = EscapedUnit(*escape);
         if (*escape == u'u' || *escape == u'x') {
           const int digits = *escape == u'u' ? 4 : 2;
@@ -414,7 +388,7 @@ class Machine {
         unescaped += unit;
         end = QuotedEnd(last + 1, quote, control);
         if (end == limit_) return std::nullopt;
-        unescaped.append(last + 1, end);
+        AppendWidened(unescaped, last + 1, end);
       }
       text = unescaped;
       if (name) text = text.substr(0, text.find(u'\0'));
@@ -428,37 +402,54 @@ class Machine {
     return text;
   }
   // Counts the characters after the current one up to `end` as the main loop
-  // would; `control`: some of them may be tabs or line feeds.
-  const char16_t* CountRun(const char16_t* end, bool control) {
-    if (control) {
-      for (const char16_t* r = p_ + 1; r != end; ++r) CountChar(*r);
-    } else {
-      tok_.col += static_cast<int32_t>(end - p_ - 1);
+  // would; `control`: some of them need counting one at a time. In UTF-8 the
+  // current character may be one the main loop has counted part of (see
+  // currentUnit_).
+  const Unit* CountRun(const Unit* end, bool control) {
+    if constexpr (kBytes<Unit>) {
+      if (control || *p_ >= 0x80) {
+        int counted = currentUnit_ + 1;
+        ForEachUnit(p_, end, [&](char16_t u) {
+          if (counted > 0)
+            --counted;
+          else
+            CountChar(u);
+        });
+        return end;
+      }
+    } else if (control) {
+      for (const Unit* r = p_ + 1; r != end; ++r) CountChar(*r);
+      return end;
     }
+    tok_.col += static_cast<int32_t>(end - p_ - 1);
     return end;
   }
   // The second half: the text from the current character up to `end` goes
   // into the token buffer.
-  Step TakeRun(const char16_t* end) {
-    const int32_t length = static_cast<int32_t>(end - p_);
-    if (length < pb_.FSize - pb_.FBPos) {
-      std::copy(p_, end, pb_.FBuf + pb_.FBPos);
-      pb_.FBPos += length;
-      pb_.FBuf[pb_.FBPos] = u'\0';
-    } else {
-      pb_.Append(p_, length);
-    }
+  // In UTF-8 the units of the current character that the machine has taken
+  // already are left out (see currentUnit_).
+  Step TakeRun(const Unit* end) {
+    AppendSource(p_, end, currentUnit_);
     p_ = end - 1;
     return Step::kConsume;
+  }
+  // Appends the UTF-16 text of the source from `p` to `end` to the token
+  // buffer, leaving out its first `skip` units.
+  void AppendSource(const Unit* p, const Unit* end, int skip = 0) {
+    const auto length = static_cast<int32_t>(end - p);
+    char16_t* const room = pb_.Reserve(length);
+    char16_t* const written = Widen(p, end, room);
+    if (skip > 0) std::copy(room + skip, written, room);
+    pb_.Extend(static_cast<int32_t>(written - room) - skip);
   }
 
   TJsonTokenizer& tok_;
   TJsonWriterString& pb_;
   TJsonTokenerSrec* level_ = nullptr;
-  const char16_t* const start_;
-  const char16_t* p_;
-  const char16_t* const limit_;  // nullptr: no budget, the end marker ends the text
-  const char16_t* const readEnd_;  // block scans read no further
+  const Unit* const start_;
+  const Unit* p_;
+  const Unit* const limit_;  // nullptr: no budget, the end marker ends the text
+  const Unit* const readEnd_;  // block scans read no further
   const bool strict_;
   const IJsonObject& this_;
   const TJsonType thisKind_;
@@ -478,6 +469,9 @@ class Machine {
   // The texts of a member name and of a string value with escapes, read at
   // once; the name stays while its value is read.
   std::u16string nameText_, valueText_;
+  // In UTF-8, which UTF-16 unit of the current character the machine reads:
+  // 1 for the second of a surrogate pair, whose first the state before took.
+  int currentUnit_ = 0;
 };
 
 }  // namespace json_internal::reader

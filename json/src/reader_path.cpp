@@ -11,7 +11,8 @@ namespace json_internal::reader {
 // Puts a container made for a '.' or '[' step into the value the step is
 // applied to: under the step's name into an object, at the end of an array.
 // Any other parent (a method value's result, say) has no place for it.
-bool Machine::PutIntoParent(const IJsonObject& value) {
+template <class Unit>
+bool Machine<Unit>::PutIntoParent(const IJsonObject& value) {
   const IJsonObject& parent = Level().parent;
   if (!parent) return false;
   if (TJsonTableString* table = parent->AsObject()) {
@@ -27,7 +28,8 @@ bool Machine::PutIntoParent(const IJsonObject& value) {
 
 // --- Path mode: the compound steps '.', '[' ']' and '(' ')' ----------------
 
-Step Machine::PathStep(char16_t c) {
+template <class Unit>
+Step Machine<Unit>::PathStep(char16_t c) {
   TJsonTokenerSrec& level = Level();
   switch (level.state) {
     case tsEvalProperty:
@@ -104,7 +106,8 @@ Step Machine::PathStep(char16_t c) {
 
 // --- Path mode: name steps -------------------------------------------------
 
-Step Machine::NameStep(char16_t c) {
+template <class Unit>
+Step Machine<Unit>::NameStep(char16_t c) {
   // Tabs and line feeds are delimiters: a name holds neither.
   if (!IsDelimiter(c)) return AppendRun<false>([](char16_t d) { return !IsDelimiter(d); });
   TJsonTokenerSrec& level = Level();
@@ -126,7 +129,8 @@ Step Machine::NameStep(char16_t c) {
   }
 }
 
-Step Machine::ObjectStep(char16_t c, TJsonTableString& table) {
+template <class Unit>
+Step Machine<Unit>::ObjectStep(char16_t c, TJsonTableString& table) {
   TJsonTokenerSrec& level = Level();
   const std::u16string_view name = BufferText();
   if (!name.empty()) level.current = table.GetO(name);
@@ -153,7 +157,8 @@ Step Machine::ObjectStep(char16_t c, TJsonTableString& table) {
   return Finish();
 }
 
-Step Machine::ArrayStep(char16_t c, TJsonArray& array) {
+template <class Unit>
+Step Machine<Unit>::ArrayStep(char16_t c, TJsonArray& array) {
   TJsonTokenerSrec& level = Level();
   auto last = [&array] { return array.GetO(array.Length() - 1); };
   auto appended = [&array](TJsonType kind) {
@@ -185,7 +190,8 @@ Step Machine::ArrayStep(char16_t c, TJsonArray& array) {
   }
 }
 
-Step Machine::IndexStep(char16_t c, TJsonArray& array) {
+template <class Unit>
+Step Machine<Unit>::IndexStep(char16_t c, TJsonArray& array) {
   TJsonTokenerSrec& level = Level();
   const IJsonObject index = std::move(level.obj);
   // Indexes beyond the array's 32-bit range cannot address an element.
@@ -226,7 +232,8 @@ Step Machine::IndexStep(char16_t c, TJsonArray& array) {
 }
 
 // A step on a method value calls it with the arguments collected in `obj`.
-Step Machine::MethodStep(char16_t c, TJsonMethod method) {
+template <class Unit>
+Step Machine<Unit>::MethodStep(char16_t c, TJsonMethod method) {
   TJsonTokenerSrec& level = Level();
   const bool endsPath = c != u'(' && c != u'.' && c != u'[';
   if (endsPath && putValue_ && ActsHere()) {
@@ -243,5 +250,14 @@ Step Machine::MethodStep(char16_t c, TJsonMethod method) {
     default: level.state = tsFinish; return Step::kAgain;
   }
 }
+
+// Path mode reads UTF-16 text only.
+template bool Machine<char16_t>::PutIntoParent(const IJsonObject&);
+template Step Machine<char16_t>::PathStep(char16_t);
+template Step Machine<char16_t>::NameStep(char16_t);
+template Step Machine<char16_t>::ObjectStep(char16_t, TJsonTableString&);
+template Step Machine<char16_t>::ArrayStep(char16_t, TJsonArray&);
+template Step Machine<char16_t>::IndexStep(char16_t, TJsonArray&);
+template Step Machine<char16_t>::MethodStep(char16_t, TJsonMethod);
 
 }  // namespace json_internal::reader

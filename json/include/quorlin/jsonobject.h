@@ -532,14 +532,31 @@ class TJsonWriterString : public TJsonWriter {
   int32_t Size() const noexcept { return FSize; }
   int32_t Position() const noexcept { return FBPos; }
 
+  // One character, in place while there is room: a reader's token text grows
+  // a character at a time.
+  void AppendChar(char16_t c) {
+    if (FBPos + 1 < FSize) {
+      FBuf[FBPos++] = c;
+      FBuf[FBPos] = u'\0';
+    } else {
+      Append(&c, 1);
+    }
+  }
+  // Makes room for `count` more characters and the NUL; returns FBuf + FBPos,
+  // where the caller writes them before counting them in with Extend.
+  char16_t* Reserve(int32_t count);
+  void Extend(int32_t count) noexcept {
+    FBPos += count;
+    FBuf[FBPos] = u'\0';
+  }
+  void DropLast() noexcept { FBuf[--FBPos] = u'\0'; }
+
   char16_t* FBuf;
   int32_t FBPos = 0;
   int32_t FSize;
 
  private:
   friend class json_internal::BufferOutput;
-  // Makes room for `count` more characters and the NUL; returns FBuf + FBPos.
-  char16_t* Reserve(int32_t count);
 
   char16_t FInline[32];
 };

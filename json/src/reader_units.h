@@ -1,0 +1,182 @@
+// The two kinds of code unit the reader's machine reads: UTF-16 units
+// (char16_t) and UTF-8 bytes (char8_t). The machine's states test ASCII
+// characters only, which both kinds spell the same; what differs is kept
+// here: passing over runs in blocks, turning a run of source into the UTF-16
+// text a value stores, and telling how many UTF-16 units a run of bytes
+// stands for (the tokenizer's positions count UTF-16 units in both).
+// Internal to the library.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <quorlin/utf8.h>
+
+namespace json_internal::reader {
+
+template <class Unit>
+inline constexpr bool kBytes = std::is_same_v<Unit, char8_t>;
+
+// One character of UTF-8 text that is not ASCII, as UTF-16: a well-formed
+// sequence, or U+FFFD for a byte that starts none (each such byte is one
+// U+FFFD, as JsonUtf16FromUtf8 has it).
+struct WideChar {
+  char16_t units[2];
+  int count;   // of units
+  int length;  // in bytes
+};
+
+inline WideChar DecodeWide(const char8_t* p, const char8_t* end) {
+  const TJsonUtf8Sequence sequence = JsonDecodeUtf8(
+      std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)));
+  if (sequence.length == 0) return {{u'\uFFFD', 0}, 1, 1};
+  if (sequence.code < 0x10000) return {{static_cast<char16_t>(sequence.code), 0}, 1, sequence.length};
+  const char32_t above = sequence.code - 0x10000;
+  return {{static_cast<char16_t>(0xD800 + (above >> 10)), static_cast<char16_t>(0xDC00 + (above & 0x3FF))},
+          2,
+          sequence.length};
+}
+
+// Block scans pass over a block of units at a time, where SSE2 is at hand:
+// what stops them is, for kSpaces, any unit but a space; for kQuoted, a
+// control character, either quote or the backslash, and in UTF-8 also any
+// byte that is not ASCII; kQuotedWide is kQuoted letting such bytes pass
+// (for a run already known to need counting one character at a time).
+enum class BlockScan { kSpaces, kQuoted, kQuotedWide };
+
+#ifdef __SSE2__
+// A bit for each byte of the 16-byte block at `q` (two for each UTF-16 unit)
+// whose unit stops a scan of `kind`.
+template <BlockScan kind, class Unit>
+unsigned BlockStops(const Unit* q) {
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  const auto same = [&](char c) {
+    if constexpr (kBytes<Unit>)
+      return _mm_cmpeq_epi8(units, _mm_set1_epi8(c));
+    else
+      return _mm_cmpeq_epi16(units, _mm_set1_epi16(c));
+  };
+  __m128i stops;
+  if constexpr (kind == BlockScan::kSpaces) {
+    stops = _mm_xor_si128(same(' '), _mm_set1_epi8(-1));
+  } else {
+    __m128i control;
+    if constexpr (kBytes<Unit>)
+      control = _mm_cmpeq_epi8(_mm_subs_epu8(units, _mm_set1_epi8(0x1F)), _mm_setzero_si128());
+    else
+      control = _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x1F)), _mm_setzero_si128());
+    stops = _mm_or_si128(_mm_or_si128(control, same('"')), _mm_or_si128(same('\''), same('\\')));
+    if constexpr (kBytes<Unit> && kind == BlockScan::kQuoted) stops = _mm_or_si128(stops, units);
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+#endif
+
+// The first unit from `q` on that stops the scan, or the place before `end`
+// where less than a block is left (with no SSE2: `q`). The caller's own loop
+// takes it from there.
+template <BlockScan kind, class Unit>
+inline __attribute__((always_inline)) const Unit* PassBlocks(const Unit* q, const Unit* end) {
+#ifdef __SSE2__
+  constexpr ptrdiff_t kBlock = 16 / sizeof(Unit);
+  for (; end - q >= kBlock; q += kBlock)
+    if (const unsigned mask = BlockStops<kind>(q))
+      return q + std::countr_zero(mask) / static_cast<int>(sizeof(Unit));
+#else
+  (void)end;
+#endif
+  return q;
+}
+
+// Calls `take` with each UTF-16 unit that the units from `p` to `end` stand
+// for; `end` ends a character.
+template <class Unit, class Take>
+inline void ForEachUnit(const Unit* p, const Unit* end, Take take) {
+  while (p != end) {
+    if constexpr (kBytes<Unit>) {
+      if (*p >= 0x80) {
+        const WideChar wide = DecodeWide(p, end);
+        for (int i = 0; i < wide.count; ++i) take(wide.units[i]);
+        p += wide.length;
+        continue;
+      }
+    }
+    take(static_cast<char16_t>(*p++));
+  }
+}
+
+// Writes the UTF-16 text of the units from `p` to `end` at `out` (room for
+// one unit per source unit: UTF-8 never needs more) and returns its end.
+// ASCII goes sixteen bytes at a time.
+template <class Unit>
+inline char16_t* Widen(const Unit* p, const Unit* end, char16_t* out) {
+  if constexpr (kBytes<Unit>) {
+    while (p != end) {
+#ifdef __SSE2__
+      for (; end - p >= 16; p += 16, out += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(bytes) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8),
+                         _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+      }
+#endif
+      for (; p != end && *p < 0x80; ++p) *out++ = *p;
+      if (p == end) break;
+      const WideChar wide = DecodeWide(p, end);
+      for (int i = 0; i < wide.count; ++i) *out++ = wide.units[i];
+      p += wide.length;
+    }
+    return out;
+  } else {
+    return std::copy(p, end, out);
+  }
+}
+
+// Appends the UTF-16 text of the units from `p` to `end` to `text`.
+template <class Unit>
+inline void AppendWidened(std::u16string& text, const Unit* p, const Unit* end) {
+  if constexpr (kBytes<Unit>) {
+    const size_t at = text.size();
+    text.resize(at + static_cast<size_t>(end - p));
+    text.resize(static_cast<size_t>(Widen(p, end, text.data() + at) - text.data()));
+  } else {
+    text.append(p, end);
+  }
+}
+
+// How many UTF-16 units the units from `p` to `end` stand for.
+template <class Unit>
+inline size_t UnitCount(const Unit* p, const Unit* end) {
+  if constexpr (kBytes<Unit>) {
+    size_t count = 0;
+    while (p != end) {
+#ifdef __SSE2__
+      for (; end - p >= 16; p += 16, count += 16)
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) != 0) break;
+#endif
+      if (p == end) break;
+      if (*p < 0x80) {
+        ++count;
+        ++p;
+      } else {
+        const WideChar c = DecodeWide(p, end);
+        count += static_cast<size_t>(c.count);
+        p += c.length;
+      }
+    }
+    return count;
+  } else {
+    return static_cast<size_t>(end - p);
+  }
+}
+
+}  // namespace json_internal::reader
