@@ -65,7 +65,8 @@ inline int64_t EightDigits(const Unit* p) {
 // result's mantissa. False when the product lies too near a halfway point to
 // decide, or the result would be subnormal or infinite: from_chars decides
 // those.
-inline bool DecimalToDouble(uint64_t w, int64_t q, bool negative, double& out) {
+inline __attribute__((always_inline)) bool DecimalToDouble(uint64_t w, int64_t q, bool negative,
+                                                          double& out) {
   if (w == 0) {
     out = negative ? -0.0 : 0.0;
     return true;

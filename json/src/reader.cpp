@@ -56,7 +56,7 @@ IJsonObject Machine<Unit>::Run(bool takeResult) {
     }
     ++p_;
   }
-  tok_.char_offset = static_cast<int32_t>(UnitCount(start_, p_)) + currentUnit_;
+  tok_.char_offset = static_cast<int32_t>(p_ - start_ - shrunk_) + currentUnit_;
   if (tok_.err != teSuccess) return nullptr;
   IJsonObject& current = level_->current;
   if (callMethod_ && current && current->IsType(stMethod) && current->AsMethod()) {
@@ -88,7 +88,12 @@ bool Machine<Unit>::WideCharacter() {
       if (p_ != at) break;
     }
     currentUnit_ = 0;
-    p_ = p_ == at ? at + wide.length : p_ + 1;
+    if (p_ == at) {  // no run took the character: the states took its units one by one
+      Shrunk(wide.length, static_cast<size_t>(wide.count));
+      p_ = at + wide.length;
+    } else {
+      ++p_;
+    }
   }
   return true;
 }

@@ -252,16 +252,17 @@ class Machine {
     if (pb_.Position() != 0 || end == limit_ || *end != quote) return {};
     ++tok_.col;  // the closing quote
     const std::u16string_view text = SourceText(p_, end, valueText_);
+    Shrunk(end - p_, text.size());
     p_ = end;
     return text;
   }
   // The text of the source from `p` to `end`: a view of it in UTF-16, made
   // in `widened` from UTF-8.
-  std::u16string_view SourceText(const Unit* p, const Unit* end, std::u16string& widened) {
+  std::u16string_view SourceText(const Unit* p, const Unit* end, ScratchText& widened) {
     if constexpr (kBytes<Unit>) {
-      widened.clear();
-      AppendWidened(widened, p, end);
-      return widened;
+      widened.Clear();
+      widened.Append(p, end);
+      return widened.View();
     } else {
       (void)widened;
       return std::u16string_view(p, static_cast<size_t>(end - p));
@@ -323,25 +324,22 @@ class Machine {
   // ScanRun for the text inside quotes: the run ends at `quote`, a backslash
   // or the end marker.
   const Unit* ScanQuoted(char16_t quote) {
-    bool control = false;
-    const Unit* const end = QuotedEnd(quote, control);
-    return CountRun(end, control);
+    bool control = false, wide = false;
+    const Unit* const end = QuotedEnd(p_ + 1, quote, control, wide);
+    return CountRun(end, control || wide);
   }
-  // Where ScanQuoted's run ends, found without counting; one table look-up
-  // passes over most characters. `control`: the run needs counting one
-  // character at a time (see NeedsCounting).
-  const Unit* QuotedEnd(char16_t quote, bool& control) const {
-    return QuotedEnd(p_ + 1, quote, control);
-  }
-  // The same from `q` on.
-  const Unit* QuotedEnd(const Unit* q, char16_t quote, bool& control) const {
+  // Where a quoted run from `q` on ends, found without counting; one table
+  // look-up passes over most characters. `control`: the run holds control
+  // characters (tabs or line feeds, say), which need counting one at a time;
+  // `wide`: it holds UTF-8 characters that are not ASCII.
+  const Unit* QuotedEnd(const Unit* q, char16_t quote, bool& control, bool& wide) const {
     for (;; ++q) {
-      q = control ? PassBlocks<BlockScan::kQuotedWide>(q, readEnd_)
-                  : PassBlocks<BlockScan::kQuoted>(q, readEnd_);
+      q = wide ? PassBlocks<BlockScan::kQuotedWide>(q, readEnd_)
+               : PassBlocks<BlockScan::kQuoted>(q, readEnd_);
       if (limit_ && q == limit_) break;  // no budget: the end marker stops the run
       const Unit d = *q;
       if (d >= 0x80) {
-        if constexpr (kBytes<Unit>) control = true;
+        if constexpr (kBytes<Unit>) wide = true;
         continue;
       }
       if (!kQuotedSpecial[d]) continue;
@@ -353,19 +351,27 @@ class Machine {
   // A quoted text whose opening quote is the current character and whose
   // closing quote follows within reach: its text, with the reading position
   // left on the closing quote and every character counted as the main loop
-  // would. Without escapes the text is a view of the source; with them it is
-  // made in `unescaped`, and a `name` ends at its first U+0000 as the token
-  // buffer's would. Otherwise (the end of reach, the end marker, an escape
-  // the machine must judge) nothing is consumed.
-  std::optional<std::u16string_view> QuotedAtOnce(char16_t quote, std::u16string& unescaped,
+  // would. Without escapes the text is a view of the source (of its widened
+  // copy in `unescaped`, from UTF-8); with them it is made in `unescaped`,
+  // and a `name` ends at its first U+0000 as the token buffer's would.
+  // Otherwise (the end of reach, the end marker, an escape the machine must
+  // judge) nothing is consumed.
+  std::optional<std::u16string_view> QuotedAtOnce(char16_t quote, ScratchText& unescaped,
                                                   bool name) {
     if (p_ + 1 == limit_) return std::nullopt;
-    bool control = false;
-    const Unit* end = QuotedEnd(quote, control);
+    bool control = false, wide = false;
+    const Unit* end = QuotedEnd(p_ + 1, quote, control, wide);
     if (end == limit_) return std::nullopt;
     std::u16string_view text = SourceText(p_ + 1, end, unescaped);
+    // The source characters an escape stands for, beyond the one unit it
+    // makes: with the text's units, what the run counts when it holds no
+    // control character.
+    ptrdiff_t escapeExtra = 0;
     if (*end == u'\\') {
-      if constexpr (!kBytes<Unit>) unescaped.assign(text);
+      if constexpr (!kBytes<Unit>) {
+        unescaped.Clear();
+        unescaped.Append(text.data(), text.data() + text.size());
+      }
       while (*end == u'\\') {
         const Unit* const escape = end + 1;
         if (escape == limit_ || *escape == u'\0') return std::nullopt;
@@ -385,16 +391,22 @@ class Machine {
           last += digits;
         }
         control |= *escape < u' ';
-        unescaped += unit;
-        end = QuotedEnd(last + 1, quote, control);
+        escapeExtra += last - end;
+        unescaped.Push(unit);
+        end = QuotedEnd(last + 1, quote, control, wide);
         if (end == limit_) return std::nullopt;
-        AppendWidened(unescaped, last + 1, end);
+        unescaped.Append(last + 1, end);
       }
-      text = unescaped;
-      if (name) text = text.substr(0, text.find(u'\0'));
+      text = unescaped.View();
     }
     if (*end != quote) return std::nullopt;  // the end marker
-    CountRun(end, control);
+    const size_t sourceUnits = text.size() + static_cast<size_t>(escapeExtra);
+    if (control)
+      CountRun(end, true);
+    else
+      tok_.col += static_cast<int32_t>(sourceUnits);
+    Shrunk(end - p_ - 1, sourceUnits);
+    if (name && escapeExtra > 0) text = text.substr(0, text.find(u'\0'));
     ++tok_.col;  // the closing quote
     p_ = end;
     tok_.quote_char = quote;
@@ -439,8 +451,15 @@ class Machine {
     const auto length = static_cast<int32_t>(end - p);
     char16_t* const room = pb_.Reserve(length);
     char16_t* const written = Widen(p, end, room);
+    Shrunk(length, static_cast<size_t>(written - room));
     if (skip > 0) std::copy(room + skip, written, room);
     pb_.Extend(static_cast<int32_t>(written - room) - skip);
+  }
+  // `units` UTF-16 units were made of `count` source units (bytes) that the
+  // machine consumes: what the reading position, counted in bytes, is ahead
+  // of the same position counted in UTF-16 units.
+  void Shrunk(ptrdiff_t count, size_t units) {
+    if constexpr (kBytes<Unit>) shrunk_ += count - static_cast<ptrdiff_t>(units);
   }
 
   TJsonTokenizer& tok_;
@@ -468,10 +487,12 @@ class Machine {
   bool bufferMayHoldNul_ = true;
   // The texts of a member name and of a string value with escapes, read at
   // once; the name stays while its value is read.
-  std::u16string nameText_, valueText_;
+  ScratchText nameText_, valueText_;
   // In UTF-8, which UTF-16 unit of the current character the machine reads:
   // 1 for the second of a surrogate pair, whose first the state before took.
   int currentUnit_ = 0;
+  // In UTF-8, the bytes consumed less the UTF-16 units they make (see Shrunk).
+  ptrdiff_t shrunk_ = 0;
 };
 
 }  // namespace json_internal::reader

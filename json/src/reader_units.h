@@ -18,7 +18,6 @@
 #include <emmintrin.h>
 #endif
 
-#include <quorlin/utf8.h>
 
 namespace json_internal::reader {
 
@@ -34,15 +33,34 @@ struct WideChar {
   int length;  // in bytes
 };
 
-inline WideChar DecodeWide(const char8_t* p, const char8_t* end) {
-  const TJsonUtf8Sequence sequence = JsonDecodeUtf8(
-      std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)));
-  if (sequence.length == 0) return {{u'\uFFFD', 0}, 1, 1};
-  if (sequence.code < 0x10000) return {{static_cast<char16_t>(sequence.code), 0}, 1, sequence.length};
-  const char32_t above = sequence.code - 0x10000;
-  return {{static_cast<char16_t>(0xD800 + (above >> 10)), static_cast<char16_t>(0xDC00 + (above & 0x3FF))},
-          2,
-          sequence.length};
+// The same checks as JsonDecodeUtf8, made in line: the reader decodes every
+// such character of a document.
+inline __attribute__((always_inline)) WideChar DecodeWide(const char8_t* p, const char8_t* end) {
+  constexpr WideChar kReplacement = {{u'\uFFFD', 0}, 1, 1};
+  const ptrdiff_t left = end - p;
+  const unsigned lead = p[0];
+  const auto follows = [&](int k) { return left > k && (p[k] & 0xC0) == 0x80; };
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    if (!follows(1)) return kReplacement;
+    return {{static_cast<char16_t>((lead & 0x1F) << 6 | (p[1] & 0x3F)), 0}, 1, 2};
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (!follows(1) || !follows(2)) return kReplacement;
+    const unsigned code = (lead & 0x0F) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+    if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) return kReplacement;
+    return {{static_cast<char16_t>(code), 0}, 1, 3};
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (!follows(1) || !follows(2) || !follows(3)) return kReplacement;
+    const unsigned code =
+        (lead & 0x07) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+    if (code < 0x10000 || code > 0x10FFFF) return kReplacement;
+    const unsigned above = code - 0x10000;
+    return {{static_cast<char16_t>(0xD800 + (above >> 10)), static_cast<char16_t>(0xDC00 + (above & 0x3FF))},
+            2,
+            4};
+  }
+  return kReplacement;
 }
 
 // Block scans pass over a block of units at a time, where SSE2 is at hand:
@@ -141,42 +159,30 @@ inline char16_t* Widen(const Unit* p, const Unit* end, char16_t* out) {
   }
 }
 
-// Appends the UTF-16 text of the units from `p` to `end` to `text`.
-template <class Unit>
-inline void AppendWidened(std::u16string& text, const Unit* p, const Unit* end) {
-  if constexpr (kBytes<Unit>) {
-    const size_t at = text.size();
-    text.resize(at + static_cast<size_t>(end - p));
-    text.resize(static_cast<size_t>(Widen(p, end, text.data() + at) - text.data()));
-  } else {
-    text.append(p, end);
+// A text the reader makes for a string or name it takes at once: its
+// buffer only grows, and is never filled before it is written.
+class ScratchText {
+ public:
+  void Clear() { size_ = 0; }
+  void Push(char16_t unit) { *Room(1) = unit; ++size_; }
+  // Appends the UTF-16 text of the units from `p` to `end`; returns how many
+  // units that made.
+  template <class Unit>
+  size_t Append(const Unit* p, const Unit* end) {
+    char16_t* const room = Room(static_cast<size_t>(end - p));
+    const auto made = static_cast<size_t>(Widen(p, end, room) - room);
+    size_ += made;
+    return made;
   }
-}
+  std::u16string_view View() const { return {buffer_.data(), size_}; }
 
-// How many UTF-16 units the units from `p` to `end` stand for.
-template <class Unit>
-inline size_t UnitCount(const Unit* p, const Unit* end) {
-  if constexpr (kBytes<Unit>) {
-    size_t count = 0;
-    while (p != end) {
-#ifdef __SSE2__
-      for (; end - p >= 16; p += 16, count += 16)
-        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) != 0) break;
-#endif
-      if (p == end) break;
-      if (*p < 0x80) {
-        ++count;
-        ++p;
-      } else {
-        const WideChar c = DecodeWide(p, end);
-        count += static_cast<size_t>(c.count);
-        p += c.length;
-      }
-    }
-    return count;
-  } else {
-    return static_cast<size_t>(end - p);
+ private:
+  char16_t* Room(size_t count) {
+    if (buffer_.size() - size_ < count) buffer_.resize(std::max(2 * buffer_.size(), size_ + count));
+    return buffer_.data() + size_;
   }
-}
+  std::u16string buffer_;
+  size_t size_ = 0;
+};
 
 }  // namespace json_internal::reader
