@@ -374,7 +374,9 @@ class Machine {
       }
       while (*end == u'\\') {
         const Unit* const escape = end + 1;
-        if (escape == limit_ || *escape == u'\0') return std::nullopt;
+        // An escaped character beyond ASCII is the machine's to decode.
+        if (escape == limit_ || *escape == u'\0' || (kBytes<Unit> && *escape >= 0x80))
+          return std::nullopt;
         const Unit* last = escape;
         char16_t unit = EscapedUnit(*escape);
         if (*escape == u'u' || *escape == u'x') {
