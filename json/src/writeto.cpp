@@ -465,7 +465,7 @@ int32_t TJsonObject::SaveTo(TJsonStream& stream, bool indent, bool escape) const
 }
 
 int32_t TJsonObject::SaveTo(const TJsonString& FileName, bool indent, bool escape) const {
-  TJsonFileStream file(FileName);
+  TJsonFileStream file(FileName, fmCreate);
   if (!file.IsOpen()) return 0;
   return SaveTo(file, indent, escape);
 }

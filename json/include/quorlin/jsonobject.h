@@ -601,7 +601,8 @@ enum TJsonFileMode : uint8_t {
 // A file stream; `IsOpen` tells whether opening the file worked.
 class TJsonFileStream : public TJsonStream {
  public:
-  explicit TJsonFileStream(const TJsonString& FileName, TJsonFileMode mode = fmCreate);
+  // The mode is always given: a stream meant for reading must not empty its file.
+  TJsonFileStream(const TJsonString& FileName, TJsonFileMode mode);
   ~TJsonFileStream() override;
   TJsonFileStream(const TJsonFileStream&) = delete;
   TJsonFileStream& operator=(const TJsonFileStream&) = delete;
