@@ -332,7 +332,8 @@ class Machine {
   // look-up passes over most characters. `control`: the run holds control
   // characters (tabs or line feeds, say), which need counting one at a time;
   // `wide`: it holds UTF-8 characters that are not ASCII.
-  const Unit* QuotedEnd(const Unit* q, char16_t quote, bool& control, bool& wide) const {
+  __attribute__((always_inline)) const Unit* QuotedEnd(const Unit* q, char16_t quote, bool& control,
+                                                       bool& wide) const {
     for (;; ++q) {
       q = wide ? PassBlocks<BlockScan::kQuotedWide>(q, readEnd_)
                : PassBlocks<BlockScan::kQuoted>(q, readEnd_);

@@ -105,6 +105,12 @@ template <BlockScan kind, class Unit>
 inline __attribute__((always_inline)) const Unit* PassBlocks(const Unit* q, const Unit* end) {
 #ifdef __SSE2__
   constexpr ptrdiff_t kBlock = 16 / sizeof(Unit);
+  if constexpr (kind == BlockScan::kSpaces) {
+    // Runs of spaces (indentation) are mostly long: two blocks a step.
+    for (; end - q >= 2 * kBlock; q += 2 * kBlock)
+      if (const uint32_t mask = BlockStops<kind>(q) | BlockStops<kind>(q + kBlock) << 16)
+        return q + std::countr_zero(mask) / static_cast<int>(sizeof(Unit));
+  }
   for (; end - q >= kBlock; q += kBlock)
     if (const unsigned mask = BlockStops<kind>(q))
       return q + std::countr_zero(mask) / static_cast<int>(sizeof(Unit));
