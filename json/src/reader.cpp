@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "blockpool.h"
@@ -339,7 +340,7 @@ inline __attribute__((always_inline)) Step Machine<Unit>::Quoted(char16_t c) {
   if (c == quote) {
     // A value takes the buffer by length, so an escaped U+0000 stays in it;
     // a name ends at its first U+0000.
-    return QuotedDone(name ? BufferText() : std::u16string_view(pb_.FBuf, pb_.FBPos), name);
+    return QuotedDone(name ? BufferText() : std::u16string_view(pb_.Data(), pb_.Position()), name);
   }
   if (c == u'\\') return StartEscape();
   if (c == u'\0') return Append(c);
@@ -451,114 +452,153 @@ IJsonObject Machine<Unit>::ScalarAtOnce(char16_t c) {
 // as the text is plain: quoted texts, literals and numbers that end within
 // reach (see ScalarAtOnce), separators, whitespace without comments, and
 // nested arrays and objects, which get their levels here and hand their
-// values down when they close. `at` says where the run stands: on the container's opening
-// bracket or a comma, or on the opening quote of a member name (the current
-// character; `q` not used), or before or after a value (`q` the next
-// character). Whatever stops the run is left to the state that reads it, on
-// the level that reads it.
+// values down when they close. `at` says where the run stands: on the
+// container's opening bracket or a comma, or on the opening quote of a member
+// name (the current character; `q` not used), or before or after a value (`q`
+// the next character). Whatever stops the run is left to the state that
+// reads it, on the level that reads it. Each place of the run has its step,
+// which moves the run on or leaves it with the machine's step.
 template <class Unit>
 Step Machine<Unit>::PlainAtOnce(const Unit* q, Plain at) {
-  bool array = Level().current->IsType(stArray);
-  std::u16string_view name;  // of the member whose value comes next
+  PlainRun run{q, at, Level().current->IsType(stArray), {}};
   for (;;) {
-    TJsonTokenerSrec& level = Level();
-    // Leaves the run before `q`, which `s` reads; a member's name waits in
-    // the level for the value that the machine reads.
-    const auto stopBefore = [&](TJsonTokenerState s) {
-      if (!array && at == Plain::kValue) level.field_name.assign(name);
-      return StopBefore(q, s);
-    };
-    switch (at) {
-      case Plain::kBracketOrComma:
-        q = PassWhitespace(p_ + 1);
-        if (array) {
-          at = Plain::kValue;
-          continue;
-        }
-        if (q != limit_ && *q == u'}') break;
-        if (q == limit_ || (*q != u'"' && *q != u'\'')) return stopBefore(tsObjectFieldStart);
-        Take(q);
-        at = Plain::kName;
-        continue;
-      case Plain::kName: {
-        const char16_t quote = *p_;
-        const auto text = QuotedAtOnce(quote, nameText_, true);
-        if (!text) {  // the name as tsObjectFieldStart takes it
-          ClearBuffer();
-          tok_.quote_char = quote;
-          level.state = tsObjectField;
-          return Step::kConsume;
-        }
-        // The name waits in the text (or in nameText_) while it stays in
-        // this run.
-        name = *text;
-        q = PassWhitespace(p_ + 1);
-        if (q == limit_ || *q != u':') {
-          level.field_name.assign(name);
-          return stopBefore(tsObjectFieldEnd);
-        }
-        Take(q);
-        q = PassWhitespace(p_ + 1);
-        at = Plain::kValue;
-        continue;
-      }
-      case Plain::kValue: {
-        const TJsonTokenerState here = array ? tsArray : tsObjectValue;
-        if (q == limit_) return stopBefore(here);
-        const char16_t c = *q;
-        if (array && c == u']') break;  // after '[' or ','
-        if (c == u'[' || c == u'{') {
-          // A level that cannot read its values at once is the machine's.
-          if (tok_.depth >= TJsonTokenizer::kLevels - 2) return stopBefore(here);
-          Take(q);
-          if (!array) level.field_name.assign(name);
-          level.state = array ? tsArrayAdd : tsObjectValueAdd;
-          // Levels above the top are in their reset state: new, or reset
-          // when they were left.
-          level_ = &tok_.stack[++tok_.depth];
-          array = c == u'[';
-          level_->current = NewValue(array ? stArray : stObject);
-          at = Plain::kBracketOrComma;
-          continue;
-        }
-        Take(q);
-        IJsonObject value = ScalarAtOnce(c);
-        if (!value) {
-          --tok_.col;
-          return stopBefore(here);
-        }
-        if (array)
-          level.current->AsArray()->Add(std::move(value));
-        else
-          level.current->AsObject()->PutO(name, std::move(value));
-        q = p_ + 1;
-        at = Plain::kAfterValue;
-        continue;
-      }
-      case Plain::kAfterValue:
-        q = PassWhitespace(q);
-        if (q != limit_ && *q == u',') {
-          Take(q);
-          at = Plain::kBracketOrComma;
-          continue;
-        }
-        if (q == limit_ || *q != (array ? u']' : u'}'))
-          return stopBefore(array ? tsArraySep : tsObjectSep);
-        break;
+    std::optional<Step> left;
+    switch (run.at) {
+      case Plain::kBracketOrComma: left = PlainOpened(run); break;
+      case Plain::kName: left = PlainName(run); break;
+      case Plain::kValue: left = PlainValue(run); break;
+      case Plain::kAfterValue: left = PlainAfterValue(run); break;
+      case Plain::kClosing: left = PlainClosing(run); break;
     }
-    // The closing bracket at `q`: the container is complete. The top level
-    // stops there; any other hands its value to the container below.
-    Take(q);
-    if (tok_.depth == 0) return SkipPast(tsFinish);
-    IJsonObject value = std::move(Level().current);
-    tok_.ResetLevel(tok_.depth--);
-    level_ = &tok_.stack[tok_.depth];
-    const TJsonTokenerState add = level_->state;
-    AddToContainer(add, std::move(value));
-    array = add == tsArrayAdd;
-    q = p_ + 1;
-    at = Plain::kAfterValue;
+    if (left) return *left;
   }
+}
+
+// Leaves the run before `q`, which `s` reads; a member's name waits in the
+// level for the value that the machine reads.
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::PlainStop(const PlainRun& run,
+                                                                   TJsonTokenerState s) {
+  if (!run.array && run.at == Plain::kValue) Level().field_name.assign(run.name);
+  return StopBefore(run.q, s);
+}
+
+// After the opening bracket or a comma: a value in an array, a member's
+// quoted name in an object.
+template <class Unit>
+inline __attribute__((always_inline)) std::optional<Step> Machine<Unit>::PlainOpened(PlainRun& run) {
+  run.q = PassWhitespace(p_ + 1);
+  if (run.array) {
+    run.at = Plain::kValue;
+    return std::nullopt;
+  }
+  const Unit* const q = run.q;
+  if (q != limit_ && *q == u'}') {
+    run.at = Plain::kClosing;
+    return std::nullopt;
+  }
+  if (q == limit_ || (*q != u'"' && *q != u'\'')) return PlainStop(run, tsObjectFieldStart);
+  Take(q);
+  run.at = Plain::kName;
+  return std::nullopt;
+}
+
+// On the opening quote of a member name: the name, and the colon after it.
+template <class Unit>
+inline __attribute__((always_inline)) std::optional<Step> Machine<Unit>::PlainName(PlainRun& run) {
+  const char16_t quote = *p_;
+  const auto text = QuotedAtOnce(quote, nameText_, true);
+  if (!text) {  // the name as tsObjectFieldStart takes it
+    ClearBuffer();
+    tok_.quote_char = quote;
+    Level().state = tsObjectField;
+    return Step::kConsume;
+  }
+  // The name waits in the text (or in nameText_) while it stays in this run.
+  run.name = *text;
+  run.q = PassWhitespace(p_ + 1);
+  if (run.q == limit_ || *run.q != u':') {
+    Level().field_name.assign(run.name);
+    return PlainStop(run, tsObjectFieldEnd);
+  }
+  Take(run.q);
+  run.q = PassWhitespace(p_ + 1);
+  run.at = Plain::kValue;
+  return std::nullopt;
+}
+
+// Before a value: a nested container gets its level, a plain value goes into
+// the container.
+template <class Unit>
+inline __attribute__((always_inline)) std::optional<Step> Machine<Unit>::PlainValue(PlainRun& run) {
+  TJsonTokenerSrec& level = Level();
+  const TJsonTokenerState here = run.array ? tsArray : tsObjectValue;
+  if (run.q == limit_) return PlainStop(run, here);
+  const char16_t c = *run.q;
+  if (run.array && c == u']') {  // after '[' or ','
+    run.at = Plain::kClosing;
+    return std::nullopt;
+  }
+  if (c == u'[' || c == u'{') {
+    // A level that cannot read its values at once is the machine's.
+    if (tok_.depth >= TJsonTokenizer::kLevels - 2) return PlainStop(run, here);
+    Take(run.q);
+    if (!run.array) level.field_name.assign(run.name);
+    level.state = run.array ? tsArrayAdd : tsObjectValueAdd;
+    // Levels above the top are in their reset state: new, or reset when
+    // they were left.
+    level_ = &tok_.stack[++tok_.depth];
+    run.array = c == u'[';
+    level_->current = NewValue(run.array ? stArray : stObject);
+    run.at = Plain::kBracketOrComma;
+    return std::nullopt;
+  }
+  Take(run.q);
+  IJsonObject value = ScalarAtOnce(c);
+  if (!value) {
+    --tok_.col;
+    return PlainStop(run, here);
+  }
+  if (run.array)
+    level.current->AsArray()->Add(std::move(value));
+  else
+    level.current->AsObject()->PutO(run.name, std::move(value));
+  run.q = p_ + 1;
+  run.at = Plain::kAfterValue;
+  return std::nullopt;
+}
+
+// After a value: a comma, or the container's closing bracket.
+template <class Unit>
+inline __attribute__((always_inline)) std::optional<Step> Machine<Unit>::PlainAfterValue(PlainRun& run) {
+  run.q = PassWhitespace(run.q);
+  const Unit* const q = run.q;
+  if (q != limit_ && *q == u',') {
+    Take(q);
+    run.at = Plain::kBracketOrComma;
+    return std::nullopt;
+  }
+  if (q == limit_ || *q != (run.array ? u']' : u'}'))
+    return PlainStop(run, run.array ? tsArraySep : tsObjectSep);
+  run.at = Plain::kClosing;
+  return std::nullopt;
+}
+
+// The closing bracket at `q`: the container is complete. The top level stops
+// there; any other hands its value to the container below.
+template <class Unit>
+inline __attribute__((always_inline)) std::optional<Step> Machine<Unit>::PlainClosing(PlainRun& run) {
+  Take(run.q);
+  if (tok_.depth == 0) return SkipPast(tsFinish);
+  IJsonObject value = std::move(Level().current);
+  tok_.ResetLevel(tok_.depth--);
+  level_ = &tok_.stack[tok_.depth];
+  const TJsonTokenerState add = level_->state;
+  AddToContainer(add, std::move(value));
+  run.array = add == tsArrayAdd;
+  run.q = p_ + 1;
+  run.at = Plain::kAfterValue;
+  return std::nullopt;
 }
 
 template <class Unit>
@@ -757,12 +797,13 @@ IJsonObject Machine<Unit>::NumberValue() {
   if (tok_.is_double == 0) return NewValue(ReaderInteger(text));
   const int decimals = tok_.floatcount;
   if (decimals < 0) return NewValue(ReaderDouble(text));
-  // Drop the point in place; only `decimals` digits after it take part.
+  // The digits without the point; only `decimals` digits after it take part.
   const size_t point = std::min(text.find(u'.'), text.size());
-  char16_t* digits = pb_.FBuf;
   const size_t tail = std::min<size_t>(decimals, text.size() - std::min(text.size(), point + 1));
-  std::memmove(digits + point, digits + point + 1, tail * sizeof(char16_t));
-  const int64_t units = ReaderInteger(std::u16string_view(digits, point + tail));
+  valueText_.Clear();
+  valueText_.Append(text.data(), text.data() + point);
+  valueText_.Append(text.data() + point + 1, text.data() + point + 1 + tail);
+  const int64_t units = ReaderInteger(valueText_.View());
   return NewValue(Currency{ReaderCurrency(units, decimals)});
 }
 

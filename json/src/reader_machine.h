@@ -102,7 +102,7 @@ inline IJsonObject NewValue(T datum) {
 enum class Step { kConsume, kAgain, kStop };
 
 // Where a run of plain text stands in a container (see PlainAtOnce).
-enum class Plain { kBracketOrComma, kName, kValue, kAfterValue };
+enum class Plain { kBracketOrComma, kName, kValue, kAfterValue, kClosing };
 
 // One run of the machine: the state of a ParseEx call that does not live in
 // the tokenizer (reading position, budget, mode and options).
@@ -154,6 +154,20 @@ class Machine {
   Step ContainerValue(char16_t c, TJsonTokenerState add);
   IJsonObject ScalarAtOnce(char16_t c);
   Step PlainAtOnce(const Unit* q, Plain at);
+  // Where a run of PlainAtOnce stands: the next character `q`, the place,
+  // the kind of container, and the name of the member whose value comes next.
+  struct PlainRun {
+    const Unit* q;
+    Plain at;
+    bool array;
+    std::u16string_view name;
+  };
+  Step PlainStop(const PlainRun& run, TJsonTokenerState s);
+  std::optional<Step> PlainOpened(PlainRun& run);
+  std::optional<Step> PlainName(PlainRun& run);
+  std::optional<Step> PlainValue(PlainRun& run);
+  std::optional<Step> PlainAfterValue(PlainRun& run);
+  std::optional<Step> PlainClosing(PlainRun& run);
   void AddToContainer(TJsonTokenerState add, IJsonObject value);
   Step Literal(char16_t c);
   Step WholeLiteral(std::u16string_view literal);

@@ -182,7 +182,7 @@ Step Machine<Unit>::ArrayStep(char16_t c, TJsonArray& array) {
       if (PutsHere()) {
         array.Add(put_);
         level.current = put_;
-      } else if (pb_.FBPos == 0) {
+      } else if (pb_.Position() == 0) {
         level.current = last();
       }
       level.state = tsFinish;
