@@ -151,6 +151,9 @@ class Machine {
   Step Escape(char16_t c);
   Step UnquotedName(char16_t c);
   Step PathStep(char16_t c);
+  Step StepOpens();
+  Step IndexArgument(char16_t c);
+  Step CallArguments(char16_t c);
   Step ContainerValue(char16_t c, TJsonTokenerState add);
   IJsonObject ScalarAtOnce(char16_t c);
   Step PlainAtOnce(const Unit* q, Plain at);

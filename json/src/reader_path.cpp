@@ -30,49 +30,70 @@ bool Machine<Unit>::PutIntoParent(const IJsonObject& value) {
 
 template <class Unit>
 Step Machine<Unit>::PathStep(char16_t c) {
+  switch (Level().state) {
+    case tsEvalProperty:
+    case tsEvalArray:
+      return StepOpens();
+    case tsParamValue:
+    case tsParamPut:
+      return IndexArgument(c);
+    default:  // tsEvalMethod, tsMethodValue, tsMethodPut
+      return CallArguments(c);
+  }
+}
+
+// A '.' or '[' step: the value it applies to must be an object or an array
+// (made, when paths create what is missing).
+template <class Unit>
+Step Machine<Unit>::StepOpens() {
+  TJsonTokenerSrec& level = Level();
+  const bool property = level.state == tsEvalProperty;
+  const TJsonType kind = property ? stObject : stArray;
+  const TJsonTokenizerError error = property ? teEvalObject : teEvalArray;
+  if (!level.current && create_) {
+    level.current = NewValue(kind);
+    if (!PutIntoParent(level.current)) return Fail(error);
+  } else if (!level.current || !level.current->IsType(kind)) {
+    return Fail(error);
+  }
+  ClearBuffer();
+  level.state = property ? tsIdentifier : tsParamValue;
+  return Step::kAgain;
+}
+
+// The index between '[' and ']', read one level up.
+template <class Unit>
+Step Machine<Unit>::IndexArgument(char16_t c) {
+  TJsonTokenerSrec& level = Level();
+  if (level.state == tsParamValue) {
+    if (c == u']') {  // "[]": no index waiting
+      level.state = tsIdentifier;
+      return Step::kConsume;
+    }
+    ++argDepth_;
+    return Push(tsParamPut);
+  }
+  --argDepth_;  // tsParamPut
+  // An index that names nothing cannot address an element (rather than
+  // leaving no index waiting, which would mean the last element).
+  if (!finished_) return Fail(teEvalInt);
+  level.obj = std::move(finished_);
+  ClearBuffer();
+  SkipTo(tsIdentifier);
+  return c == u']' ? Step::kConsume : Fail(teEvalArray);
+}
+
+// A call's arguments between '(' and ')', each read one level up.
+template <class Unit>
+Step Machine<Unit>::CallArguments(char16_t c) {
   TJsonTokenerSrec& level = Level();
   switch (level.state) {
-    case tsEvalProperty:
-    case tsEvalArray: {
-      const bool property = level.state == tsEvalProperty;
-      const TJsonType kind = property ? stObject : stArray;
-      const TJsonTokenizerError error = property ? teEvalObject : teEvalArray;
-      if (!level.current && create_) {
-        level.current = NewValue(kind);
-        if (!PutIntoParent(level.current)) return Fail(error);
-      } else if (!level.current || !level.current->IsType(kind)) {
-        return Fail(error);
-      }
-      ClearBuffer();
-      level.state = property ? tsIdentifier : tsParamValue;
-      return Step::kAgain;
-    }
-
-    case tsParamValue:
-      if (c == u']') {  // "[]": no index waiting
-        level.state = tsIdentifier;
-        return Step::kConsume;
-      }
-      ++argDepth_;
-      return Push(tsParamPut);
-
-    case tsParamPut:
-      --argDepth_;
-      // An index that names nothing cannot address an element (rather than
-      // leaving no index waiting, which would mean the last element).
-      if (!finished_) return Fail(teEvalInt);
-      level.obj = std::move(finished_);
-      ClearBuffer();
-      SkipTo(tsIdentifier);
-      return c == u']' ? Step::kConsume : Fail(teEvalArray);
-
     case tsEvalMethod:
       if (!level.current || !level.current->AsMethod()) return Fail(teEvalMethod);
       ClearBuffer();
       level.obj = NewValue(stArray);
       level.state = tsMethodValue;
       return Step::kAgain;
-
     case tsMethodValue:
       if (c == u')') {
         level.state = tsIdentifier;
@@ -80,28 +101,25 @@ Step Machine<Unit>::PathStep(char16_t c) {
       }
       ++argDepth_;
       return Push(tsMethodPut);
-
-    case tsMethodPut:
-      // The argument is taken here whatever follows it, so the argument
-      // depth goes back down after every argument, not only the last one.
-      --argDepth_;
-      level.obj->AsArray()->Add(std::move(finished_));
-      if (c == u')') {
-        if (level.obj->AsArray()->Length() == 1) level.obj = level.obj->AsArray()->GetO(0);
-        ClearBuffer();
-        SkipTo(tsIdentifier);
-        return Step::kConsume;
-      }
-      if (c == u',') {
-        ClearBuffer();
-        SkipTo(tsMethodValue);
-        return Step::kConsume;
-      }
-      return Fail(teEvalMethod);
-    default:
+    default:  // tsMethodPut
       break;
   }
-  return Fail(teParseUnexpected);  // not reached: only path states come here
+  // The argument is taken here whatever follows it, so the argument depth
+  // goes back down after every argument, not only the last one.
+  --argDepth_;
+  level.obj->AsArray()->Add(std::move(finished_));
+  if (c == u')') {
+    if (level.obj->AsArray()->Length() == 1) level.obj = level.obj->AsArray()->GetO(0);
+    ClearBuffer();
+    SkipTo(tsIdentifier);
+    return Step::kConsume;
+  }
+  if (c == u',') {
+    ClearBuffer();
+    SkipTo(tsMethodValue);
+    return Step::kConsume;
+  }
+  return Fail(teEvalMethod);
 }
 
 // --- Path mode: name steps -------------------------------------------------
