@@ -255,6 +255,7 @@ inline __attribute__((always_inline)) Step Machine<Unit>::ValueStart(char16_t c)
     case u'[':
     case u'{':
       level.current = NewValue(c == u'[' ? stArray : stObject);
+      Opened();
       if (ValuesAtOnce()) return PlainAtOnce(p_, Plain::kBracketOrComma);
       return SkipPast(c == u'[' ? tsArray : tsObjectFieldStart);
     case u'(':
@@ -550,6 +551,7 @@ inline __attribute__((always_inline)) std::optional<Step> Machine<Unit>::PlainVa
     level_ = &tok_.stack[++tok_.depth];
     run.array = c == u'[';
     level_->current = NewValue(run.array ? stArray : stObject);
+    Opened();
     run.at = Plain::kBracketOrComma;
     return std::nullopt;
   }
@@ -591,6 +593,7 @@ inline __attribute__((always_inline)) std::optional<Step> Machine<Unit>::PlainCl
   Take(run.q);
   if (tok_.depth == 0) return SkipPast(tsFinish);
   IJsonObject value = std::move(Level().current);
+  Closing();
   tok_.ResetLevel(tok_.depth--);
   level_ = &tok_.stack[tok_.depth];
   const TJsonTokenerState add = level_->state;

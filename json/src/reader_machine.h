@@ -101,6 +101,21 @@ inline IJsonObject NewValue(T datum) {
 
 enum class Step { kConsume, kAgain, kStop };
 
+// What the machine, building a document, tells a watcher about the containers
+// on its two lowest levels, where a reader of array elements looks for the
+// array it takes apart (see TJsonElementReader).
+class ContainerWatch {
+ public:
+  // `container` is new on level `depth`; `member` is the name it has in the
+  // object on level 0 (empty on level 0, and under an array).
+  virtual void Opened(int32_t depth, const IJsonObject& container, std::u16string_view member) = 0;
+  // The container on level `depth` is complete and leaves its level.
+  virtual void Closing(int32_t depth) = 0;
+
+ protected:
+  ~ContainerWatch() = default;
+};
+
 // Where a run of plain text stands in a container (see PlainAtOnce).
 enum class Plain { kBracketOrComma, kName, kValue, kAfterValue, kClosing };
 
@@ -132,6 +147,7 @@ class Machine {
   // The value read, or nil. `takeResult` moves it out of the level, for a
   // caller that discards the tokenizer afterwards.
   IJsonObject Run(bool takeResult);
+  void Watch(ContainerWatch* watch) { watch_ = watch; }
   // Where Run stopped, in the source's own units from its start.
   size_t Read() const { return static_cast<size_t>(p_ - start_); }
 
@@ -231,9 +247,22 @@ class Machine {
   Step Finish() {
     if (tok_.depth == 0) return Step::kStop;
     finished_ = std::move(level_->current);
+    Closing();
     tok_.ResetLevel(tok_.depth--);
     level_ = &tok_.stack[tok_.depth];
     return Step::kAgain;
+  }
+  // The current level's container is new, or leaves its level (see
+  // ContainerWatch).
+  void Opened() {
+    if (!watch_ || tok_.depth > 1) return;
+    const TJsonTokenerSrec& below = tok_.stack[0];
+    const bool inObject = tok_.depth == 1 && below.current && below.current->IsType(stObject);
+    watch_->Opened(tok_.depth, level_->current,
+                   inObject ? std::u16string_view(below.field_name) : std::u16string_view());
+  }
+  void Closing() {
+    if (watch_ && tok_.depth <= 1) watch_->Closing(tok_.depth);
   }
   Step Fail(TJsonTokenizerError e) {
     tok_.err = e;
@@ -499,6 +528,7 @@ class Machine {
   // deletes act only at 0, so index and argument text never receives `put`.
   int32_t argDepth_ = 0;
   bool putDone_ = false;
+  ContainerWatch* watch_ = nullptr;
   // The value a completed level hands to the level below it.
   IJsonObject finished_;
   // Only single characters can bring a U+0000 into the token buffer (an

@@ -757,8 +757,6 @@ class TJsonElementReader {
 
  private:
   void ReadPiece();
-  // The array being read whose elements are yielded; nil while there is none.
-  IJsonObject ArrayInProgress();
   // Moves the elements of `array` not yet taken to FPending.
   void TakeElements(const IJsonObject& array);
   void Finish(const IJsonObject& document);
@@ -767,6 +765,10 @@ class TJsonElementReader {
   TJsonString FMember;
   size_t FRead = 0;
   TJsonTokenizer FTok;
+  // The array being read whose elements are yielded, on its level of the
+  // reading; nil while there is none.
+  IJsonObject FInProgress;
+  int32_t FInProgressDepth = -1;
   std::deque<IJsonObject> FPending;
   const TJsonObject* FTaking = nullptr;  // the array elements are taken from
   int32_t FTaken = 0;
