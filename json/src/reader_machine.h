@@ -406,45 +406,28 @@ class Machine {
   std::optional<std::u16string_view> QuotedAtOnce(char16_t quote, ScratchText& unescaped,
                                                   bool name) {
     if (p_ + 1 == limit_) return std::nullopt;
-    bool control = false, wide = false;
-    const Unit* end = QuotedEnd(p_ + 1, quote, control, wide);
+    bool control = false;
+    unescaped.Clear();
+    const Unit* end = QuotedRun(p_ + 1, quote, control, unescaped);
     if (end == limit_) return std::nullopt;
-    std::u16string_view text = SourceText(p_ + 1, end, unescaped);
+    std::u16string_view text = kBytes<Unit> ? unescaped.View() : SourceText(p_ + 1, end, unescaped);
     // The source characters an escape stands for, beyond the one unit it
     // makes: with the text's units, what the run counts when it holds no
     // control character.
     ptrdiff_t escapeExtra = 0;
     if (*end == u'\\') {
-      if constexpr (!kBytes<Unit>) {
-        unescaped.Clear();
-        unescaped.Append(text.data(), text.data() + text.size());
-      }
+      if constexpr (!kBytes<Unit>) unescaped.Append(text.data(), text.data() + text.size());
       while (*end == u'\\') {
-        const Unit* const escape = end + 1;
-        // An escaped character beyond ASCII is the machine's to decode.
-        if (escape == limit_ || *escape == u'\0' || (kBytes<Unit> && *escape >= 0x80))
-          return std::nullopt;
-        const Unit* last = escape;
-        char16_t unit = EscapedUnit(*escape);
-        if (*escape == u'u' || *escape == u'x') {
-          const int digits = *escape == u'u' ? 4 : 2;
-          if (limit_ && limit_ - escape <= digits) return std::nullopt;
-          unit = 0;
-          // One unit at a time: the end marker is no hex digit, so nothing
-          // past it is read.
-          for (int i = 1; i <= digits; ++i) {
-            const int digit = HexValue(escape[i]);
-            if (digit < 0) return std::nullopt;
-            unit = static_cast<char16_t>(unit << 4 | digit);
-          }
-          last += digits;
-        }
-        control |= *escape < u' ';
+        char16_t unit;
+        const Unit* const last = EscapeAtOnce(end + 1, unit);
+        if (!last) return std::nullopt;
+        control |= end[1] < u' ';
         escapeExtra += last - end;
         unescaped.Push(unit);
-        end = QuotedEnd(last + 1, quote, control, wide);
+        const Unit* const run = last + 1;
+        end = QuotedRun(run, quote, control, unescaped);
         if (end == limit_) return std::nullopt;
-        unescaped.Append(last + 1, end);
+        if constexpr (!kBytes<Unit>) unescaped.Append(run, end);
       }
       text = unescaped.View();
     }
@@ -461,6 +444,56 @@ class Machine {
     tok_.quote_char = quote;
     ClearBuffer();
     return text;
+  }
+  // The escape whose character after the backslash is at `escape`, read at
+  // once: its last character, with the unit it stands for in `unit`; nullptr
+  // for one the machine must judge (cut off, bad hex digits, a character
+  // beyond ASCII, which the machine decodes).
+  const Unit* EscapeAtOnce(const Unit* escape, char16_t& unit) const {
+    if (escape == limit_ || *escape == u'\0' || (kBytes<Unit> && *escape >= 0x80)) return nullptr;
+    unit = EscapedUnit(*escape);
+    if (*escape != u'u' && *escape != u'x') return escape;
+    const int digits = *escape == u'u' ? 4 : 2;
+    if (limit_ && limit_ - escape <= digits) return nullptr;
+    unit = 0;
+    // One unit at a time: the end marker is no hex digit, so nothing past it
+    // is read.
+    for (int i = 1; i <= digits; ++i) {
+      const int digit = HexValue(escape[i]);
+      if (digit < 0) return nullptr;
+      unit = static_cast<char16_t>(unit << 4 | digit);
+    }
+    return escape + digits;
+  }
+  // QuotedEnd from `q` on; UTF-8 is widened into `text` on the way (ASCII in
+  // the same pass), and UTF-16 left where it is.
+  __attribute__((always_inline)) const Unit* QuotedRun(const Unit* q, char16_t quote,
+                                                       bool& control, ScratchText& text) const {
+    if constexpr (kBytes<Unit>) {
+      for (;;) {
+        q = WidenBlocks(q, readEnd_, text);
+        if (limit_ && q == limit_) return q;
+        const Unit d = *q;
+        if (d >= 0x80) {
+          // Text beyond ASCII comes in runs: the rest is found first and
+          // widened whole.
+          bool wide = true;
+          const Unit* const end = QuotedEnd(q, quote, control, wide);
+          text.Append(q, end);
+          return end;
+        }
+        if (kQuotedSpecial[d]) {
+          if (d == quote || d == u'\\' || d == u'\0') return q;
+          control |= d < u' ';
+        }
+        text.Push(d);
+        ++q;
+      }
+    } else {
+      (void)text;
+      bool wide = false;
+      return QuotedEnd(q, quote, control, wide);
+    }
   }
   // Counts the characters after the current one up to `end` as the main loop
   // would; `control`: some of them need counting one at a time. In UTF-8 the

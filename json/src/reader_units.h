@@ -181,14 +181,43 @@ class ScratchText {
     return made;
   }
   std::u16string_view View() const { return {buffer_.data(), size_}; }
-
- private:
+  // Room for `count` more units, which Grow then counts in.
   char16_t* Room(size_t count) {
     if (buffer_.size() - size_ < count) buffer_.resize(std::max(2 * buffer_.size(), size_ + count));
     return buffer_.data() + size_;
   }
+  void Grow(size_t count) { size_ += count; }
+
+ private:
   std::u16string buffer_;
   size_t size_ = 0;
 };
+
+// Passes over the bytes from `q` on, sixteen at a time, that stop no quoted
+// run (see BlockScan::kQuoted: no byte beyond ASCII either), widening them
+// into `text`; returns the first byte that stops the run, or the place
+// before `end` where less than a block is left (with no SSE2: `q`).
+inline const char8_t* WidenBlocks(const char8_t* q, const char8_t* end, ScratchText& text) {
+#ifdef __SSE2__
+  for (; end - q >= 16;) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const unsigned stops = BlockStops<BlockScan::kQuoted>(q);
+    char16_t* const room = text.Room(16);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(room), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(room + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    if (stops) {
+      const int before = std::countr_zero(stops);
+      text.Grow(static_cast<size_t>(before));
+      return q + before;
+    }
+    text.Grow(16);
+    q += 16;
+  }
+#else
+  (void)end;
+  (void)text;
+#endif
+  return q;
+}
 
 }  // namespace json_internal::reader
