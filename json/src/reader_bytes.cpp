@@ -53,7 +53,7 @@ size_t UnitsFromUtf16Le(const unsigned char* in, size_t count, bool atEnd, char1
 }  // namespace
 
 BytesReader::BytesReader(bool strict, ByteLayout layout, size_t pieceUnits)
-    : strict_(strict), layout_(layout), units_(std::max<size_t>(pieceUnits, 4)) {}
+    : strict_(strict), layout_(layout), pieceUnits_(std::max<size_t>(pieceUnits, 4)) {}
 
 bool BytesReader::Feed(const void* bytes, size_t count) {
   const auto* in = static_cast<const unsigned char*>(bytes);
@@ -116,8 +116,10 @@ size_t BytesReader::Decode(const unsigned char* bytes, size_t count, bool atEnd)
                                          : ReadUtf8(bytes, count, atEnd);
 }
 
-// UTF-16LE goes a slice at a time through the unit buffer.
+// UTF-16LE goes a slice at a time through the unit buffer, made when the
+// first is read.
 size_t BytesReader::DecodeUtf16Le(const unsigned char* bytes, size_t count, bool atEnd) {
+  units_.resize(pieceUnits_);
   const size_t slice = units_.size() * 2;
   size_t taken = 0;
   while (taken < count && !stopped_) {

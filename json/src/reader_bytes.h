@@ -51,7 +51,8 @@ class BytesReader {
   TJsonTokenizer tok_;
   const bool strict_;
   ByteLayout layout_;
-  std::vector<char16_t> units_;
+  const size_t pieceUnits_;
+  std::vector<char16_t> units_;  // UTF-16LE only
   // The first bytes while the layout is not yet told, then the bytes of a
   // sequence cut off by the end of a piece.
   unsigned char held_[4] = {};

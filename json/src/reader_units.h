@@ -182,7 +182,7 @@ class ScratchText {
   }
   std::u16string_view View() const { return {buffer_.data(), size_}; }
   // Room for `count` more units, which Grow then counts in.
-  char16_t* Room(size_t count) {
+  __attribute__((always_inline)) char16_t* Room(size_t count) {
     if (buffer_.size() - size_ < count) buffer_.resize(std::max(2 * buffer_.size(), size_ + count));
     return buffer_.data() + size_;
   }
