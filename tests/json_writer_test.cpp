@@ -248,6 +248,46 @@ TEST(JsonWriter, CyclesAreLeftOutButSharedValuesAreWrittenEachTime) {
   array->Clear(true);
 }
 
+// Every piece the writer makes is given room counted beforehand; names that
+// grow by escaping and empty containers, whose brackets come with their name,
+// are where a count can fall short. Each document is written in all eight
+// layouts into the text buffer (under AddressSanitizer the room of each
+// piece is guarded on both sides) and through a plain sink, whose text is
+// made piece by piece with nothing counted ahead; the two must agree.
+TEST(JsonWriter, EscapedNamesAndEmptyContainersFitTheirRoomInEveryLayout) {
+  struct PlainSink : TJsonWriterString {};  // not exactly the buffer: written through Append
+  const struct {
+    const char* utf8;
+    const char16_t* compact;  // indent off, escape on; members in member order
+  } cases[] = {
+      {R"({"éé":[],"\\x41":{"é":[],"ééé":[]},"":null})",
+       uR"({"\u00e9\u00e9":[],"\\x41":{"\u00e9\u00e9\u00e9":[],"\u00e9":[]},"":null})"},
+      {R"({"é":{},"ê":[],"ë":{},"ì":[],"í":{},"î":[],"ï":{},"ð":[]})",
+       uR"({"\u00f0":[],"\u00ef":{},"\u00ee":[],"\u00ed":{},"\u00ec":[],"\u00eb":{},"\u00ea":[],"\u00e9":{}})"},
+      {R"({"\u0001":[],"/":{},"\"\\":[],"\ud83d\ude00":{}})",
+       uR"({"\/":{},"\u0001":[],"\ud83d\ude00":{},"\"\\":[]})"},
+      {R"([{"ééééééééé":[]},{"":{}},[[],{}],"é",{"é":"é"}])",
+       uR"([{"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9":[]},{"":{}},[[],{}],"\u00e9",{"\u00e9":"\u00e9"}])"},
+      {R"({"a":{"ß":{"€":{"é":[]}}},"b":[{"é":{}}]})",
+       uR"({"b":[{"\u00e9":{}}],"a":{"\u00df":{"\u20ac":{"\u00e9":[]}}}})"},
+  };
+  for (const auto& c : cases) {
+    const IJsonObject value = JsonFromUtf8(c.utf8);
+    ASSERT_TRUE(value) << c.utf8;
+    EXPECT_EQ(value->AsJSon(false, true, false), c.compact) << c.utf8;
+    for (const bool indent : {false, true})
+      for (const bool escape : {false, true})
+        for (const bool notShanyin : {false, true}) {
+          PlainSink plain;
+          value->WriteTo(plain, indent, escape, 0, notShanyin);
+          const TJsonString text = value->AsJSon(indent, escape, notShanyin);
+          EXPECT_EQ(text, plain.GetString())
+              << c.utf8 << " indent " << indent << " escape " << escape;
+          EXPECT_EQ(value->CalcSize(indent, escape), static_cast<int64_t>(text.size()));
+        }
+  }
+}
+
 // Small containers of leaves are written in their parent's turn, others each
 // in a turn of their own: a container's text is the same either way, at the
 // top (always its own turn) or as an element.

@@ -7,11 +7,23 @@
 // lost output.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include <quorlin/jsonobject.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORLIN_GUARD_PIECES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORLIN_GUARD_PIECES 1
+#endif
+#endif
+#ifdef QUORLIN_GUARD_PIECES
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace json_internal {
 
@@ -22,16 +34,22 @@ namespace json_internal {
 class BufferOutput {
  public:
   explicit BufferOutput(TJsonWriterString& buffer) noexcept : buffer_(buffer) { Track(); }
-  ~BufferOutput() { Settle(); }
+  ~BufferOutput() {
+    Unguard();
+    Settle();
+  }
   BufferOutput(const BufferOutput&) = delete;
   BufferOutput& operator=(const BufferOutput&) = delete;
 
   // Room for `count` more characters (and the NUL) at the position.
   char16_t* Room(int32_t count) {
-    if (count < limit_ - at_) return at_;
-    Settle();
-    buffer_.Reserve(count);
-    Track();
+    Unguard();
+    if (count >= limit_ - at_) {
+      Settle();
+      buffer_.Reserve(count);
+      Track();
+    }
+    Guard(count);
     return at_;
   }
   void Commit(int32_t count) noexcept {
@@ -50,6 +68,34 @@ class BufferOutput {
     buffer_.FBPos = static_cast<int32_t>(at_ - buffer_.FBuf);
     *at_ = u'\0';
   }
+
+#ifdef QUORLIN_GUARD_PIECES
+  // Under AddressSanitizer the characters just before a piece's room (the
+  // text already made) and just after it (the rest of the buffer) are
+  // poisoned until the next piece, so that a piece that writes beyond the
+  // room it asked for fails at once, even where the buffer has space left.
+  // The place of the NUL is guarded too: only Settle writes there.
+  static constexpr int32_t kGuard = 64;
+  void Guard(int32_t count) noexcept {
+    guardBefore_ = std::max(buffer_.FBuf, at_ - kGuard);
+    guardAfter_ = at_ + count;
+    guardEnd_ = std::min(limit_, guardAfter_ + kGuard);
+    ASAN_POISON_MEMORY_REGION(guardBefore_, (at_ - guardBefore_) * sizeof(char16_t));
+    if (guardAfter_ < guardEnd_)
+      ASAN_POISON_MEMORY_REGION(guardAfter_, (guardEnd_ - guardAfter_) * sizeof(char16_t));
+  }
+  void Unguard() noexcept {
+    if (guardEnd_ == nullptr) return;
+    ASAN_UNPOISON_MEMORY_REGION(guardBefore_, (guardEnd_ - guardBefore_) * sizeof(char16_t));
+    guardEnd_ = nullptr;
+  }
+  char16_t* guardBefore_ = nullptr;
+  char16_t* guardAfter_ = nullptr;
+  char16_t* guardEnd_ = nullptr;
+#else
+  void Guard(int32_t) noexcept {}
+  void Unguard() noexcept {}
+#endif
 
   TJsonWriterString& buffer_;
   char16_t* at_ = nullptr;

@@ -177,13 +177,8 @@ class ValueWriter {
     for (int32_t i = 0; i < count; ++i) {
       const TJsonObject* const value = members[i]->FPtr;
       if (Skipped(value)) continue;
-      room += QuotedRoom(members[i]->Name().size(), u",\":");
-      if (IsScalar(value))
-        room += kNumberTextMax;
-      else if (value->FDataType == stString)
-        room += QuotedRoom(value->FOString.size(), u"\"");
-      else if (!IsEmptyContainer(*value))
-        return false;
+      if (!IsLeaf(value)) return false;
+      room += QuotedRoom(members[i]->Name().size(), u"\":") + LeafRoom(value);
       if (room > kPiece) return false;
     }
     char16_t* const start = out_.Room(static_cast<int32_t>(room));
@@ -208,6 +203,14 @@ class ValueWriter {
     *to++ = u'}';
     out_.Commit(static_cast<int32_t>(to - start));
     return true;
+  }
+
+  // The room a leaf's text needs (see IsLeaf): a scalar's, a quoted text's,
+  // or the two brackets of an empty container.
+  static size_t LeafRoom(const TJsonObject* value) noexcept {
+    if (IsScalar(value)) return kNumberTextMax;
+    if (value->FDataType == stString) return QuotedRoom(value->FOString.size(), u"\"");
+    return 2;
   }
 
   // A member or element the writer leaves out: a method, or a container on
@@ -358,7 +361,8 @@ class ValueWriter {
     Piece(closing);
   }
 
-  // The room QuotedInto needs for a text of `length`.
+  // The room QuotedInto needs for a text of `length`, with the comma it may
+  // put first.
   template <size_t N>
   static size_t QuotedRoom(size_t length, const char16_t (&)[N]) noexcept {
     return 6 * length + 2 + (N - 1);
