@@ -33,6 +33,7 @@ namespace json_internal {
 // a piece costs neither a reload of the buffer's fields nor a NUL of its own.
 class BufferOutput {
  public:
+  static constexpr bool kCountsOnly = false;
   explicit BufferOutput(TJsonWriterString& buffer) noexcept : buffer_(buffer) { Track(); }
   ~BufferOutput() {
     Unguard();
@@ -106,6 +107,7 @@ class BufferOutput {
 // Into any other sink, one Append per piece.
 class SinkOutput {
  public:
+  static constexpr bool kCountsOnly = false;
   explicit SinkOutput(TJsonWriter& sink) noexcept : sink_(sink) {}
 
   char16_t* Room(int32_t count) {
@@ -124,6 +126,29 @@ class SinkOutput {
   std::vector<char16_t> scratch_;
   int32_t last_ = 0;
   int32_t failure_ = 0;
+};
+
+// Into a TJsonWriterFake (exactly that class): pieces are made in a scratch
+// buffer and only counted; a line break's indentation is counted without
+// being made, so that counting the text of a deep tree with indentation
+// takes time in proportion to the tree, not to its text.
+class CountOutput {
+ public:
+  static constexpr bool kCountsOnly = true;
+  explicit CountOutput(TJsonWriterFake& counter) noexcept : counter_(counter) {}
+
+  char16_t* Room(int32_t count) {
+    if (static_cast<size_t>(count) > scratch_.size()) scratch_.resize(count);
+    return scratch_.data();
+  }
+  void Commit(int32_t count) noexcept { counter_.FSize += count; }
+  void Count(int64_t count) noexcept { counter_.FSize += count; }
+  int32_t Outcome() const noexcept { return counter_.Total(); }
+  int32_t Failure() const noexcept { return 0; }
+
+ private:
+  TJsonWriterFake& counter_;
+  std::vector<char16_t> scratch_;
 };
 
 // Writes `"name":` (after a comma when asked) as WriteTo writes a member's

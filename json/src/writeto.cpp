@@ -73,7 +73,7 @@ class ValueWriter {
 
   [[gnu::always_inline]] WalkStep Child(const WalkFrame& frame) {
     const TJsonObject* const child = frame.child;
-    if (Skipped(child)) return WalkStep::kNext;
+    if (Skipped(child) || (!IsLeaf(child) && frame.ChildLeadsBack())) return WalkStep::kNext;
     const bool comma = !first_;
     first_ = false;
     if (frame.IsObject()) {
@@ -135,7 +135,7 @@ class ValueWriter {
   // object, arrays of leaves (coordinates, indices, small records and the
   // like, the most common containers of all) is written here, in the frame
   // of its parent, with the visitor's own calls: nothing below it can lead
-  // back up the path, so it needs no frame and no mark of its own. An
+  // back up the path, so it needs no frame of its own. An
   // object qualifies only up to kFlatMembers members, which are listed
   // here in member order. False, with nothing written, for any other value.
   bool WriteFlat(const TJsonObject& value) {
@@ -213,8 +213,9 @@ class ValueWriter {
     return 2;
   }
 
-  // A member or element the writer leaves out: a method, or a container on
-  // the path.
+  // A member or element the writer leaves out: a method, or a value a
+  // caller marked as being processed. (A container on the walk's path is
+  // left out too: the walk tells it.)
   static bool Skipped(const TJsonObject* value) noexcept {
     return value && (value->FDataType == stMethod || value->Processing());
   }
@@ -336,7 +337,12 @@ class ValueWriter {
 
   // A new line indented by one space per level.
   void LineBreak() {
-    const int32_t spaces = std::max(level_, 0);
+    if constexpr (Output::kCountsOnly) {
+      out_.Count(2 + std::max<int64_t>(level_, 0));
+      return;
+    }
+    const int32_t spaces = static_cast<int32_t>(
+        std::clamp<int64_t>(level_, 0, std::numeric_limits<int32_t>::max() - 2));
     char16_t* const start = out_.Room(2 + spaces);
     start[0] = u'\r';
     start[1] = u'\n';
@@ -396,7 +402,7 @@ class ValueWriter {
   Output& out_;
   const bool indent_;
   const bool escape_;
-  int32_t level_;
+  int64_t level_;  // wide enough for any depth below any level a caller gives
   bool first_ = true;  // no member or element written yet in the innermost container
 };
 
@@ -417,6 +423,11 @@ int32_t WithValueWriter(TJsonWriter& writer, bool indent, bool escape, int32_t l
   if (typeid(writer) == typeid(TJsonWriterString)) {
     BufferOutput out(static_cast<TJsonWriterString&>(writer));
     ValueWriter<BufferOutput> valueWriter(out, indent, escape, level);
+    return write(valueWriter);
+  }
+  if (typeid(writer) == typeid(TJsonWriterFake)) {
+    CountOutput out(static_cast<TJsonWriterFake&>(writer));
+    ValueWriter<CountOutput> valueWriter(out, indent, escape, level);
     return write(valueWriter);
   }
   SinkOutput out(writer);
@@ -480,7 +491,7 @@ int32_t TJsonObject::SaveTo(TJsonSocket socket, bool indent, bool escape) const 
   return writer.FSize;
 }
 
-int32_t TJsonObject::CalcSize(bool indent, bool escape) const {
+int64_t TJsonObject::CalcSize(bool indent, bool escape) const {
   TJsonWriterFake writer;
   if (WriteTo(writer, indent, escape, 0, false) < 0) return 0;
   return writer.FSize;
