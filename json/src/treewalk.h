@@ -85,6 +85,7 @@ class TreeWalk {
   template <class Visitor>
   bool Run(const TJsonObject& root, Visitor& visitor) {
     if (root.Processing()) return false;
+    root_ = &root;
     Open(root, visitor);
     while (depth_ > 0) {
       WalkFrame& frame = path_[depth_ - 1];
@@ -108,14 +109,11 @@ class TreeWalk {
   // a caller marked as being processed.
   [[gnu::always_inline]] bool LeadsBack(const TJsonObject* child) const noexcept {
     if (!IsContainer(child)) return false;
-    if (child->Processing() || child == path_[0].container) return true;
-    // Every other container on the path is held by its parent there as well
-    // as by the slot it is met in again: one held once is not on the path.
-    if (child->RefCount() < 2) return false;
-    const std::size_t scanned = std::min(depth_, kScanned);
-    for (std::size_t i = 0; i < scanned; ++i)
-      if (path_[i].container == child) return true;
-    return depth_ > kScanned && deepPath_.count(child) != 0;
+    // Every container on the path but the root is held by its parent there
+    // as well as by the slot it is met in again: one held once, other than
+    // the root, is not on the path.
+    if (child->RefCount() < 2 && child != root_) return child->Processing();
+    return child->Processing() || OnPath(child);
   }
 
  private:
@@ -141,10 +139,19 @@ class TreeWalk {
   // the frame found it.
   void Pop() noexcept {
     --depth_;
-    if (depth_ >= kScanned) [[unlikely]] deepPath_.erase(path_[depth_].container);
+    if (depth_ >= kScanned) [[unlikely]] LeaveDeep(*path_[depth_].container);
   }
 
+  [[gnu::noinline]] bool OnPath(const TJsonObject* container) const noexcept {
+    const std::size_t scanned = std::min(depth_, kScanned);
+    for (std::size_t i = 0; i < scanned; ++i)
+      if (path_[i].container == container) return true;
+    return depth_ > kScanned && deepPath_.count(container) != 0;
+  }
+
+  // Kept out of the walk's loop, which they would only make longer.
   [[gnu::noinline]] void EnterDeep(const TJsonObject& container) { deepPath_.insert(&container); }
+  [[gnu::noinline]] void LeaveDeep(const TJsonObject& container) noexcept { deepPath_.erase(&container); }
 
   void Unwind() noexcept {
     depth_ = 0;
@@ -244,6 +251,7 @@ class TreeWalk {
   // a set: most trees are shallow, and a deep one costs no more per child.
   static constexpr std::size_t kScanned = 16;
 
+  const TJsonObject* root_ = nullptr;
   std::vector<WalkFrame> path_;  // the first depth_ are the path; the rest kept for reuse
   std::size_t depth_ = 0;
   std::unordered_set<const TJsonObject*> deepPath_;  // the containers of the path beyond kScanned

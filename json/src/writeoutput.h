@@ -43,13 +43,9 @@ class BufferOutput {
   BufferOutput& operator=(const BufferOutput&) = delete;
 
   // Room for `count` more characters (and the NUL) at the position.
-  char16_t* Room(int32_t count) {
+  [[gnu::always_inline]] char16_t* Room(int32_t count) {
     Unguard();
-    if (count >= limit_ - at_) {
-      Settle();
-      buffer_.Reserve(count);
-      Track();
-    }
+    if (count >= limit_ - at_) [[unlikely]] Grow(count);
     Guard(count);
     return at_;
   }
@@ -61,6 +57,11 @@ class BufferOutput {
   int32_t Failure() const noexcept { return 0; }
 
  private:
+  [[gnu::noinline]] void Grow(int32_t count) {
+    Settle();
+    buffer_.Reserve(count);
+    Track();
+  }
   void Track() noexcept {
     at_ = buffer_.FBuf + buffer_.FBPos;
     limit_ = buffer_.FBuf + buffer_.FSize;

@@ -73,7 +73,7 @@ class ValueWriter {
 
   [[gnu::always_inline]] WalkStep Child(const WalkFrame& frame) {
     const TJsonObject* const child = frame.child;
-    if (Skipped(child) || (!IsLeaf(child) && frame.ChildLeadsBack())) return WalkStep::kNext;
+    if (Skipped(child) || frame.ChildLeadsBack()) return WalkStep::kNext;
     const bool comma = !first_;
     first_ = false;
     if (frame.IsObject()) {
@@ -177,8 +177,9 @@ class ValueWriter {
     for (int32_t i = 0; i < count; ++i) {
       const TJsonObject* const value = members[i]->FPtr;
       if (Skipped(value)) continue;
-      if (!IsLeaf(value)) return false;
-      room += QuotedRoom(members[i]->Name().size(), u"\":") + LeafRoom(value);
+      const size_t leafRoom = LeafRoom(value);
+      if (leafRoom == 0) return false;
+      room += QuotedRoom(members[i]->Name().size(), u"\":") + leafRoom;
       if (room > kPiece) return false;
     }
     char16_t* const start = out_.Room(static_cast<int32_t>(room));
@@ -206,11 +207,11 @@ class ValueWriter {
   }
 
   // The room a leaf's text needs (see IsLeaf): a scalar's, a quoted text's,
-  // or the two brackets of an empty container.
-  static size_t LeafRoom(const TJsonObject* value) noexcept {
+  // or the two brackets of an empty container; 0 for a value that is no leaf.
+  [[gnu::always_inline]] static size_t LeafRoom(const TJsonObject* value) noexcept {
     if (IsScalar(value)) return kNumberTextMax;
     if (value->FDataType == stString) return QuotedRoom(value->FOString.size(), u"\"");
-    return 2;
+    return IsEmptyContainer(*value) ? 2 : 0;
   }
 
   // A member or element the writer leaves out: a method, or a value a
@@ -234,7 +235,7 @@ class ValueWriter {
 
   // Writes an empty container whole; false, with nothing written, for any
   // other value.
-  bool WriteEmpty(const TJsonObject& value) {
+  [[gnu::always_inline]] bool WriteEmpty(const TJsonObject& value) {
     if (!IsEmptyContainer(value)) return false;
     if (value.FDataType == stObject)
       Piece(u"{}");
@@ -305,7 +306,7 @@ class ValueWriter {
   }
 
   // Writes the text of a scalar (see IsScalar) to `out`; returns its length.
-  static int ScalarText(const TJsonObject* value, char16_t* out) noexcept {
+  [[gnu::always_inline]] static int ScalarText(const TJsonObject* value, char16_t* out) noexcept {
     const auto literal = [out](std::u16string_view text) {
       for (size_t i = 0; i < text.size(); ++i) out[i] = text[i];
       return static_cast<int>(text.size());
@@ -324,12 +325,12 @@ class ValueWriter {
     }
   }
 
-  void Scalar(const TJsonObject* value) {
+  [[gnu::always_inline]] void Scalar(const TJsonObject* value) {
     out_.Commit(ScalarText(value, out_.Room(kNumberTextMax)));
   }
 
   template <size_t N>
-  void Piece(const char16_t (&text)[N]) {
+  [[gnu::always_inline]] void Piece(const char16_t (&text)[N]) {
     constexpr int32_t kLength = N - 1;  // without the literal's NUL
     std::copy_n(text, kLength, out_.Room(kLength));
     out_.Commit(kLength);
