@@ -246,8 +246,33 @@ TEST(JsonWriter, CyclesAreLeftOutButSharedValuesAreWrittenEachTime) {
   const IJsonObject shared = ArrayOf({Value(int64_t{2})});
   EXPECT_EQ(ArrayOf({shared, shared})->AsJSon(false, true, false), u"[[2],[2]]");
 
+  // A container a caller marked as being processed is left out like one on
+  // the path.
+  const IJsonObject holder = ArrayOf({shared, Value(int64_t{3})});
+  shared->SetProcessing(true);
+  EXPECT_EQ(holder->AsJSon(false, true, false), u"[3]");
+  shared->SetProcessing(false);
+
   object->Clear(true);
   array->Clear(true);
+}
+
+// A cycle through a root that nothing but its own descendant holds: the root
+// is held once, yet met again on the path.
+TEST(JsonWriter, CycleThroughARootHeldOnlyByItsDescendant) {
+  TJsonObject* root;
+  {
+    IJsonObject a = Object();
+    IJsonObject b = ArrayOf({Value(int64_t{3})});
+    a->AsObject()->PutO(u"b", b);
+    b->AsArray()->Add(a);
+    root = a.get();
+  }
+  ASSERT_EQ(root->RefCount(), 1);
+  EXPECT_EQ(root->AsJSon(false, true, false), u"{\"b\":[3]}");
+  EXPECT_EQ(root->CalcSize(false, true), 9);
+  EXPECT_FALSE(root->Clone());
+  root->Clear(true);  // lets the pair go
 }
 
 // Every piece the writer makes is given room counted beforehand; names that
