@@ -159,7 +159,6 @@ class TreeWalk {
     spine_.clear();
   }
 
-
   // Takes the frame through its children until the visitor asks to enter one
   // that can be entered (kEnter, the child in frame.child) or to stop
   // (kStop); kNext when the children are done.

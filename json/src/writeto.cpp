@@ -135,9 +135,9 @@ class ValueWriter {
   // object, arrays of leaves (coordinates, indices, small records and the
   // like, the most common containers of all) is written here, in the frame
   // of its parent, with the visitor's own calls: nothing below it can lead
-  // back up the path, so it needs no frame of its own. An
-  // object qualifies only up to kFlatMembers members, which are listed
-  // here in member order. False, with nothing written, for any other value.
+  // back up the path, so it needs no frame of its own. An object qualifies
+  // only up to kFlatMembers members, which are listed here in member order.
+  // False, with nothing written, for any other value.
   bool WriteFlat(const TJsonObject& value) {
     WalkFrame frame{&value};
     if (const TJsonArray* const array = value.AsArray()) {
