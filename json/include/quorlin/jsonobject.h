@@ -163,7 +163,8 @@ class TJsonObject final : public json_internal::PoolAllocated {
   int32_t SaveTo(TJsonStream& stream, bool indent = false, bool escape = true) const;
   int32_t SaveTo(const TJsonString& FileName, bool indent = false, bool escape = true) const;
   int32_t SaveTo(TJsonSocket socket, bool indent = false, bool escape = true) const;
-  int32_t CalcSize(bool indent = false, bool escape = true) const;
+  // The length of the text WriteTo would write, in characters.
+  int64_t CalcSize(bool indent = false, bool escape = true) const;
 
   // Reading. With `This` nil the text is a JSON document; otherwise it is a
   // member path evaluated against `This`.
@@ -645,14 +646,17 @@ class TJsonUnicodeWriterStream : public TJsonWriterStream {
   int32_t Append(const char16_t* buf, int32_t Size) override;
 };
 
-// Counts characters without storing them.
+// Counts characters without storing them, in 64 bits; Append returns the
+// count so far, held to the largest 32-bit value.
 class TJsonWriterFake : public TJsonWriter {
  public:
   using TJsonWriter::Append;
   int32_t Append(const char16_t* buf, int32_t Size) override;
   int32_t Append(const char16_t* buf) override;
   void Reset() override { FSize = 0; }
-  int32_t FSize = 0;
+  // The count so far as Append returns it.
+  int32_t Total() const noexcept;
+  int64_t FSize = 0;
 };
 
 // Sends the low 8 bits of each character on a socket.
