@@ -11,8 +11,8 @@
 #include <quorlin/utf8.h>
 
 #include "fuzz_input.h"
-#include "reader_bytes.h"
-#include "reader_machine.h"
+#include "reader/bytes.h"
+#include "reader/machine.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <quorlin/jsonobject.h>
 #include <quorlin/utf8.h>
 #include "json_written.h"
-#include "reader_bytes.h"
-#include "reader_machine.h"
+#include "reader/bytes.h"
+#include "reader/machine.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The reader's state machine, shared by its two source files: reader.cpp
-// (the main loop and the states that read JSON text) and reader_path.cpp (the
+// The reader's state machine, shared by its two source files: machine.cpp
+// (the main loop and the states that read JSON text) and path/steps.cpp (the
 // name, index and call steps of path mode). Internal to the library.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 #include <quorlin/jsonobject.h>
 
-#include "reader_units.h"
+#include "reader/units.h"
 
 namespace json_internal {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "numbers.h"
-#include "plainnumber.h"
+#include "number/numbers.h"
+#include "number/plainnumber.h"
 
 namespace json_internal {
 namespace {

@@ -8,10 +8,10 @@
 #include <typeinfo>
 
 #include <quorlin/jsonobject.h>
-#include "escape.h"
-#include "numbers.h"
-#include "treewalk.h"
-#include "writeoutput.h"
+#include "writer/escape.h"
+#include "number/numbers.h"
+#include "model/treewalk.h"
+#include "writer/writeoutput.h"
 
 namespace json_internal {
 

@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "powers_of_five.h"
+#include "number/powers_of_five.h"
 
 namespace json_internal {
 

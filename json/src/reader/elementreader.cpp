@@ -9,7 +9,7 @@
 
 #include <quorlin/jsonobject.h>
 
-#include "reader_machine.h"
+#include "reader/machine.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Reading JSON text from bytes: JsonFromUtf8, TJsonObject::ParseStream and
-// TJsonObject::ParseFile, a piece at a time (see reader_bytes.h); the text is
+// TJsonObject::ParseFile, a piece at a time (see bytes.h); the text is
 // never held whole.
-#include "reader_bytes.h"
+#include "reader/bytes.h"
 
-#include "blockpool.h"
-#include "reader_machine.h"
+#include "memory/blockpool.h"
+#include "reader/machine.h"
 
 #include <quorlin/utf8.h>
 
@@ -188,7 +188,8 @@ IJsonObject ReadStream(TJsonStream& stream, bool strict) {
 }  // namespace
 
 IJsonObject JsonFromUtf8(std::string_view text) {
-  // A large document is read into chunks of its own, so that it can be freed by them.
+  // A large document is read into a region of its own, so that it can go
+  // whole (memory/blockpool.h).
   json_internal::PoolRegion region(static_cast<ptrdiff_t>(text.size()) >= json_internal::kRegionMinUnits);
   BytesReader reader(false, ByteLayout::kUtf8);
   reader.Feed(text.data(), text.size());

@@ -1,10 +1,10 @@
 // Path mode of the reader: the compound steps ('.', '[' ']', '(' ')'), the
 // name steps that tsIdentifier takes on an object, an array or a method value,
 // and where '.' and '[' steps put the containers they create. The states
-// that read JSON text are in reader.cpp.
+// that read JSON text are in reader/machine.cpp.
 #include <limits>
 
-#include "reader_machine.h"
+#include "reader/machine.h"
 
 namespace json_internal::reader {
 

@@ -5,7 +5,7 @@
 // of a value works. Each group of states has its function (whitespace and
 // comments, values and containers, strings and names, literals, numbers);
 // path-mode branches sit inside the states they change, and the path steps
-// themselves are in reader_path.cpp.
+// themselves are in path/steps.cpp.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,10 +14,10 @@
 #include <optional>
 #include <string_view>
 
-#include "blockpool.h"
-#include "numbers.h"
-#include "plainnumber.h"
-#include "reader_machine.h"
+#include "memory/blockpool.h"
+#include "number/numbers.h"
+#include "number/plainnumber.h"
+#include "reader/machine.h"
 
 namespace json_internal::reader {
 
@@ -856,7 +856,8 @@ IJsonObject TJsonObject::ParseEx(TJsonTokenizer& tok, const char16_t* str, int32
 IJsonObject TJsonObject::ParseString(TJsonText s, bool strict, bool partial,
                                      const IJsonObject& This, TJsonFindOptions options,
                                      const IJsonObject& put, TJsonType dt) {
-  // A large document is read into chunks of its own, so that it can be freed by them.
+  // A large document is read into a region of its own, so that it can go
+  // whole (memory/blockpool.h).
   json_internal::PoolRegion region(!This && json_internal::WorthARegion(s.c_str(), s.known_end()));
   TJsonTokenizer tok;
   IJsonObject result =

@@ -209,9 +209,10 @@ class TreeWalk {
 
   // The reader makes an object's member values and entries as 64-byte blocks
   // right after the object's own value, in the order of the text, so the
-  // first members lie in the lines that follow it: ask for those at once,
-  // since the walk in member order would wait for them one by one. For a
-  // tree laid out otherwise these are merely useless hints.
+  // first members lie in the lines that follow it (memory/blockpool.h has
+  // the rule): ask for those at once, since the walk in member order would
+  // wait for them one by one. For a tree laid out otherwise these are merely
+  // useless hints.
   static void PrefetchMembers(const TJsonObject& object, const TJsonTableString& table) noexcept {
     const int32_t lines = std::min(2 * table.count(), 16);
     for (int32_t i = 1; i <= lines; ++i) Prefetch(reinterpret_cast<const char*>(&object) + 64 * i);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include <quorlin/jsonobject.h>
-#include "treewalk.h"
+#include "model/treewalk.h"
 
 namespace {
 

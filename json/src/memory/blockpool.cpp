@@ -34,7 +34,7 @@
 //   back thus shows as a leaked tag with the stack that took it, even where
 //   its chunk is still reachable (a cycle, or a chunk its thread owns); and
 //   at exit the pool reports how many blocks of each size are still alive.
-#include "blockpool.h"
+#include "memory/blockpool.h"
 
 #include <pthread.h>
 
