@@ -345,7 +345,8 @@ class Machine {
   // one: the current character and the run go into the token buffer in one
   // append, each counted as the main loop would, and the reading position is
   // left on the run's last character. `inRun` must reject the end marker;
-  // `kTabsOrLines` tells whether the run may hold tabs or line feeds.
+  // `kTabsOrLines` tells whether the run may hold tabs, line feeds or (in
+  // UTF-8) characters beyond ASCII, which need counting one at a time.
   template <bool kTabsOrLines = true, class InRun>
   Step AppendRun(InRun inRun) {
     return TakeRun(ScanRun<kTabsOrLines>(inRun));

@@ -18,7 +18,6 @@
 #include <emmintrin.h>
 #endif
 
-
 namespace json_internal::reader {
 
 template <class Unit>
