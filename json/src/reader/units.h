@@ -38,21 +38,21 @@ inline __attribute__((always_inline)) WideChar DecodeWide(const char8_t* p, cons
   constexpr WideChar kReplacement = {{u'\uFFFD', 0}, 1, 1};
   const ptrdiff_t left = end - p;
   const unsigned lead = p[0];
-  const auto follows = [&](int k) { return left > k && (p[k] & 0xC0) == 0x80; };
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    if (!follows(1)) return kReplacement;
-    return {{static_cast<char16_t>((lead & 0x1F) << 6 | (p[1] & 0x3F)), 0}, 1, 2};
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (!follows(1) || !follows(2)) return kReplacement;
-    const unsigned code = (lead & 0x0F) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+  // Continuation bytes are 10xxxxxx: with the top bit flipped, below 0x40.
+  const auto tail = [p](int k) { return static_cast<unsigned>(p[k] ^ 0x80); };
+  if ((lead & 0xF0) == 0xE0) {  // three bytes: most text beyond Latin
+    if (left < 3 || (tail(1) | tail(2)) >= 0x40) return kReplacement;
+    const unsigned code = (lead & 0x0F) << 12 | tail(1) << 6 | tail(2);
     if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) return kReplacement;
     return {{static_cast<char16_t>(code), 0}, 1, 3};
   }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    if (left < 2 || tail(1) >= 0x40) return kReplacement;
+    return {{static_cast<char16_t>((lead & 0x1F) << 6 | tail(1)), 0}, 1, 2};
+  }
   if (lead >= 0xF0 && lead <= 0xF4) {
-    if (!follows(1) || !follows(2) || !follows(3)) return kReplacement;
-    const unsigned code =
-        (lead & 0x07) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+    if (left < 4 || (tail(1) | tail(2) | tail(3)) >= 0x40) return kReplacement;
+    const unsigned code = (lead & 0x07) << 18 | tail(1) << 12 | tail(2) << 6 | tail(3);
     if (code < 0x10000 || code > 0x10FFFF) return kReplacement;
     const unsigned above = code - 0x10000;
     return {{static_cast<char16_t>(0xD800 + (above >> 10)), static_cast<char16_t>(0xDC00 + (above & 0x3FF))},
@@ -153,10 +153,14 @@ inline char16_t* Widen(const Unit* p, const Unit* end, char16_t* out) {
       }
 #endif
       for (; p != end && *p < 0x80; ++p) *out++ = *p;
-      if (p == end) break;
-      const WideChar wide = DecodeWide(p, end);
-      for (int i = 0; i < wide.count; ++i) *out++ = wide.units[i];
-      p += wide.length;
+      // Characters beyond ASCII come in runs: one after another.
+      for (; p != end && *p >= 0x80;) {
+        const WideChar wide = DecodeWide(p, end);
+        out[0] = wide.units[0];
+        if (wide.count == 2) out[1] = wide.units[1];
+        out += wide.count;
+        p += wide.length;
+      }
     }
     return out;
   } else {
