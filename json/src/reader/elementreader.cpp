@@ -60,6 +60,7 @@ void TJsonElementReader::ReadPiece() {
     Finish(document);
   } else {
     FStatus = esFailed;
+    FInProgress.reset();
   }
 }
 
@@ -86,4 +87,5 @@ void TJsonElementReader::Finish(const IJsonObject& document) {
     FStatus = esWhole;
   }
   FTaking = nullptr;
+  FInProgress.reset();
 }
