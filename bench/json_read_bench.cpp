@@ -1,8 +1,9 @@
 // Reading speed of JsonFromText on the shared benchmark files, beside
 // RapidJSON (the same UTF-16 text, UTF-16 document; by default and with full
 // precision), nlohmann/json and Qt's QJsonDocument (both on the UTF-8 file);
-// and of JsonFromUtf8 beside RapidJSON's UTF-8 document on the UTF-8 file. Throughput counts the UTF-8 file
-// size; every peer benchmark also reports "ours_x", our speed divided by the
+// and of JsonFromUtf8 beside RapidJSON's UTF-8 document on the UTF-8 file
+// and beside JsonFromText on the same document's UTF-16 text ("ours_utf16").
+// Throughput counts the UTF-8 file size; every peer benchmark also reports "ours_x", our speed divided by the
 // peer's, from the same run. Then how reading and writing scale from a 5 MB
 // to a 50 MB document, and how 100 MB of hostile text ends.
 #include <benchmark/benchmark.h>
@@ -105,6 +106,7 @@ const bool kRegistered = peer::RegisterAll<Input, bool (*)(const Input&)>(
                {"nlohmann", ReadNlohmann}, {"qt", ReadQt}});
 const bool kRegisteredUtf8 = peer::RegisterAll<Input, bool (*)(const Input&)>(
     "read_utf8", {{"ours", ReadUtf8Ours},
+                  {"ours_utf16", ReadOurs},
                   {"rapidjson", ReadUtf8Rapid<rapidjson::kParseDefaultFlags>},
                   {"rapidjson_full", ReadUtf8Rapid<rapidjson::kParseFullPrecisionFlag>}});
 

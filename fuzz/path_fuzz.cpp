@@ -12,7 +12,7 @@
 #include <bit>
 
 #include "fuzz_input.h"
-#include "reader_machine.h"
+#include "reader/machine.h"
 
 namespace {
 

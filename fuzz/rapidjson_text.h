@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "reader_machine.h"
+#include "reader/machine.h"
 
 namespace fuzz {
 

@@ -1,10 +1,12 @@
 // The block pool that values, member entries, member tables and arrays live
 // in: blocks freed on threads other than the one that made them, memory given
 // back when documents are dropped, parts of a large document that outlive it,
-// and (under AddressSanitizer) a freed value still reported when it is used.
+// and (under AddressSanitizer) a freed value still reported when it is used,
+// and blocks never freed reported at exit.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,6 +232,29 @@ TEST(JsonBlockPoolDeathTest, ValueOfADroppedDocumentIsReportedWhenUsed) {
         std::printf("%d\n", static_cast<int>(raw->DataType()));
       },
       "use-after-(poison|free)");
+}
+
+// Blocks never given back fail the program at exit, with their count by size
+// and the stack that took them: a cycle, whose chunk the thread still owns,
+// and values of a document read into a region of its own.
+TEST(JsonBlockPoolDeathTest, BlocksAliveAtExitAreReported) {
+  const auto failed = [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); };
+  EXPECT_EXIT(
+      {
+        IJsonObject cycle(new TJsonObject(stArray));
+        cycle->AsArray()->Add(cycle);
+        cycle.reset();
+        std::exit(0);
+      },
+      failed, "still alive at exit: 0 of 32 bytes, 1 of 64 bytes(.|\n)*json_blockpool_test.cpp");
+  EXPECT_EXIT(
+      {
+        IJsonObject document = JsonFromText(Document(300, 1));
+        document->AsArray()->GetO(7).Detach();
+        document.reset();
+        std::exit(0);
+      },
+      failed, "still alive at exit: [1-9][0-9]* of 32 bytes(.|\n)*Direct leak");
 }
 #endif
 

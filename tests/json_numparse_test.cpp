@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "numbers.h"
+#include "number/numbers.h"
 
 namespace {
 

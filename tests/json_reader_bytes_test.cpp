@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <type_traits>
 
 #include <quorlin/jsonobject.h>
 #include <quorlin/utf8.h>
 #include "json_written.h"
-#include "reader_bytes.h"
+#include "reader/bytes.h"
+#include "reader/machine.h"
 
 namespace {
 
@@ -49,6 +52,19 @@ std::string ReadInPieces(const std::string& bytes, json_internal::ByteLayout lay
   for (size_t at = 0; at < bytes.size(); at += chunk)
     if (!reader.Feed(bytes.data() + at, std::min(chunk, bytes.size() - at))) break;
   return Written(reader.Finish());
+}
+
+// The whole text (its end marker included) read by the machine's lane for
+// `Unit`: the tokenizer as the reading left it.
+template <class Unit>
+std::string TokenizerAfter(const Unit* units, size_t count, bool strict) {
+  static const IJsonObject kNone;
+  TJsonTokenizer tok;
+  json_internal::reader::Machine<Unit> machine(tok, units, static_cast<int32_t>(count), nullptr,
+                                               strict, kNone, {}, kNone, stNull);
+  const IJsonObject value = machine.Run(false);
+  return "err " + std::to_string(tok.err) + " at " + std::to_string(tok.char_offset) + ", line " +
+         std::to_string(tok.line) + " col " + std::to_string(tok.col) + ": " + Written(value);
 }
 
 std::string ReadStream(const std::string& bytes) {
@@ -100,6 +116,48 @@ TEST(JsonReaderBytes, EveryWayAndEveryPieceReadsAsTheDecodedText) {
                   expected)
             << text << " as UTF-16LE, buffer " << bufferUnits << " chunk " << chunk;
       }
+  }
+}
+
+// The byte lane counts its positions in UTF-16 units, as the tokenizer
+// always has: characters of two, three and four bytes (the last two units),
+// bytes that are no UTF-8 (one U+FFFD each), tabs and line feeds among them,
+// before errors and ends of every kind.
+TEST(JsonReaderBytes, BytePositionsCountUtf16Units) {
+  const std::string texts[] = {
+      "[\"caf\xC3\xA9\", \"\xE2\x82\xAC\", \"\xF0\x9F\x98\x80\", oops",
+      "{\"\xF0\x9F\x98\x80\":\n\t\"\xE4\xB8\xAD\t\xE6\x96\x87\" ]",
+      "[\"a\x80\xE2\x82z\xFF\", 1] \xC3\xA9",
+      "// \xF0\x9F\x98\x80 comment\n[bare \xC3\xA9 word, \"\\\xC3\xA9\", \"\\\xF0\x9F\x98\x80\"]",
+      "null\xF0\x9F\x98\x80",
+      "{\xC3\xA9t\xC3\xA9: \xE4\xB8\xAD}",
+      "[1, \"\xF0\x9F\x98\x80\\q\\u00",
+  };
+  for (const std::string& text : texts) {
+    const std::u16string units = JsonUtf16FromUtf8(text);
+    for (bool strict : {false, true})
+      EXPECT_EQ(TokenizerAfter(reinterpret_cast<const char8_t*>(text.c_str()), text.size() + 1, strict),
+                TokenizerAfter(units.c_str(), units.size() + 1, strict))
+          << text << (strict ? " strict" : "");
+  }
+}
+
+// Reading a file never changes it: not through ParseFile, nor through a
+// stream opened for reading, whether the text reads or not. The mode of a
+// file stream is always given, so that no stream empties its file unasked.
+TEST(JsonReaderBytes, ReadingLeavesTheFileAsItWas) {
+  static_assert(!std::is_constructible_v<TJsonFileStream, const TJsonString&>);
+  for (const std::string bytes : {std::string("{\"kept\": [1, 2, 3]}"), std::string("[1, 2"),
+                                  std::string("\xFF\xFE[\x00" "1\x00]\x00", 8)}) {
+    TemporaryFile file(bytes);
+    TJsonObject::ParseFile(file.Name());
+    {
+      TJsonFileStream stream(file.Name(), fmOpenRead);
+      ASSERT_TRUE(stream.IsOpen());
+      TJsonObject::ParseStream(stream);
+    }
+    std::ifstream read(std::filesystem::path(file.Name()), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), bytes);
   }
 }
 

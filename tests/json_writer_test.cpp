@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <clocale>
@@ -21,6 +22,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <quorlin/jsonobject.h>
@@ -244,8 +246,73 @@ TEST(JsonWriter, CyclesAreLeftOutButSharedValuesAreWrittenEachTime) {
   const IJsonObject shared = ArrayOf({Value(int64_t{2})});
   EXPECT_EQ(ArrayOf({shared, shared})->AsJSon(false, true, false), u"[[2],[2]]");
 
+  // A container a caller marked as being processed is left out like one on
+  // the path.
+  const IJsonObject holder = ArrayOf({shared, Value(int64_t{3})});
+  shared->SetProcessing(true);
+  EXPECT_EQ(holder->AsJSon(false, true, false), u"[3]");
+  shared->SetProcessing(false);
+
   object->Clear(true);
   array->Clear(true);
+}
+
+// A cycle through a root that nothing but its own descendant holds: the root
+// is held once, yet met again on the path.
+TEST(JsonWriter, CycleThroughARootHeldOnlyByItsDescendant) {
+  TJsonObject* root;
+  {
+    IJsonObject a = Object();
+    IJsonObject b = ArrayOf({Value(int64_t{3})});
+    a->AsObject()->PutO(u"b", b);
+    b->AsArray()->Add(a);
+    root = a.get();
+  }
+  ASSERT_EQ(root->RefCount(), 1);
+  EXPECT_EQ(root->AsJSon(false, true, false), u"{\"b\":[3]}");
+  EXPECT_EQ(root->CalcSize(false, true), 9);
+  EXPECT_FALSE(root->Clone());
+  root->Clear(true);  // lets the pair go
+}
+
+// Every piece the writer makes is given room counted beforehand; names that
+// grow by escaping and empty containers, whose brackets come with their name,
+// are where a count can fall short. Each document is written in all eight
+// layouts into the text buffer (under AddressSanitizer the room of each
+// piece is guarded on both sides) and through a plain sink, whose text is
+// made piece by piece with nothing counted ahead; the two must agree.
+TEST(JsonWriter, EscapedNamesAndEmptyContainersFitTheirRoomInEveryLayout) {
+  struct PlainSink : TJsonWriterString {};  // not exactly the buffer: written through Append
+  const struct {
+    const char* utf8;
+    const char16_t* compact;  // indent off, escape on; members in member order
+  } cases[] = {
+      {R"({"éé":[],"\\x41":{"é":[],"ééé":[]},"":null})",
+       uR"({"\u00e9\u00e9":[],"\\x41":{"\u00e9\u00e9\u00e9":[],"\u00e9":[]},"":null})"},
+      {R"({"é":{},"ê":[],"ë":{},"ì":[],"í":{},"î":[],"ï":{},"ð":[]})",
+       uR"({"\u00f0":[],"\u00ef":{},"\u00ee":[],"\u00ed":{},"\u00ec":[],"\u00eb":{},"\u00ea":[],"\u00e9":{}})"},
+      {R"({"\u0001":[],"/":{},"\"\\":[],"\ud83d\ude00":{}})",
+       uR"({"\/":{},"\u0001":[],"\ud83d\ude00":{},"\"\\":[]})"},
+      {R"([{"ééééééééé":[]},{"":{}},[[],{}],"é",{"é":"é"}])",
+       uR"([{"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9":[]},{"":{}},[[],{}],"\u00e9",{"\u00e9":"\u00e9"}])"},
+      {R"({"a":{"ß":{"€":{"é":[]}}},"b":[{"é":{}}]})",
+       uR"({"b":[{"\u00e9":{}}],"a":{"\u00df":{"\u20ac":{"\u00e9":[]}}}})"},
+  };
+  for (const auto& c : cases) {
+    const IJsonObject value = JsonFromUtf8(c.utf8);
+    ASSERT_TRUE(value) << c.utf8;
+    EXPECT_EQ(value->AsJSon(false, true, false), c.compact) << c.utf8;
+    for (const bool indent : {false, true})
+      for (const bool escape : {false, true})
+        for (const bool notShanyin : {false, true}) {
+          PlainSink plain;
+          value->WriteTo(plain, indent, escape, 0, notShanyin);
+          const TJsonString text = value->AsJSon(indent, escape, notShanyin);
+          EXPECT_EQ(text, plain.GetString())
+              << c.utf8 << " indent " << indent << " escape " << escape;
+          EXPECT_EQ(value->CalcSize(indent, escape), static_cast<int64_t>(text.size()));
+        }
+  }
 }
 
 // Small containers of leaves are written in their parent's turn, others each
@@ -299,6 +366,48 @@ TEST(JsonWriter, TableLinkedIntoALoopEnds) {
   }
 }
 
+// Writing reads the tree and nothing else: one document written, counted and
+// cloned on eight threads at once gives every thread the same texts as one
+// thread alone, cycles and values held in two places included.
+TEST(JsonWriter, ThreadsWriteOneDocumentAtOnce) {
+  IJsonObject document = JsonFromUtf8(
+      R"({"name":"caf\u00e9","list":[1,2.5,[true,null,{}],{"a":[],"b":"x"}],)"
+      R"("deep":[[[[[[[[[[[[[[[[[[[[["end"]]]]]]]]]]]]]]]]]]]]],"n":{"m":{"l":{}}}})");
+  ASSERT_TRUE(document);
+  const IJsonObject shared = ArrayOf({Value(int64_t{7})});
+  document->AsObject()->PutO(u"shared1", shared);
+  document->AsObject()->PutO(u"shared2", shared);
+  document->AsObject()->PutO(u"self", document);  // a cycle: left out
+  shared->AsArray()->Add(shared);                  // and another
+
+  std::vector<TJsonString> expected;
+  for (const bool indent : {false, true})
+    for (const bool escape : {false, true}) expected.push_back(document->AsJSon(indent, escape, false));
+  const IJsonObject list = document->AsObject()->GetO(u"list");  // no cycle: has a copy
+  const TJsonString listText = list->AsJSon(false, true, false);
+
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      for (int round = 0; round < 200; ++round) {
+        size_t layout = 0;
+        for (const bool indent : {false, true})
+          for (const bool escape : {false, true}) {
+            const TJsonString& text = expected[layout++];
+            if (document->AsJSon(indent, escape, false) != text) ++wrong;
+            if (document->CalcSize(indent, escape) != static_cast<int64_t>(text.size())) ++wrong;
+          }
+        const IJsonObject copy = list->Clone();
+        if (!copy || copy->AsJSon(false, true, false) != listText || document->Clone()) ++wrong;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+  document->Clear(true);
+  shared->Clear(true);
+}
+
 TEST(JsonWriter, ValueBeingWrittenWritesNull) {
   const IJsonObject value = ArrayOf({Value(int64_t{1})});
   value->SetProcessing(true);
@@ -327,6 +436,31 @@ TEST(JsonWriter, TreesOfAnyDepthAreWrittenWithoutRecursion) {
   EXPECT_EQ(text.size(), 2u * 1'000'000);
   EXPECT_EQ(text.find_first_not_of(u'['), 1'000'000u);
   EXPECT_EQ(deep->CalcSize(false, true), 2 * 1'000'000);
+}
+
+// With indentation the text of nested arrays grows with the square of their
+// depth; its length is counted in 64 bits and in time that grows with the
+// depth alone.
+TEST(JsonWriter, CalcSizeCountsIndentedTextsOfAnyDepth) {
+  // Each array but the innermost: its brackets, a line break and one space
+  // per level; the innermost is "[]".
+  const auto indentedLength = [](int64_t depth) {
+    return 4 * (depth - 1) + (depth - 1) * depth / 2 + 2;
+  };
+  for (const int depth : {1, 2, 10, 300}) {
+    const IJsonObject nested = Nested(depth);
+    EXPECT_EQ(static_cast<int64_t>(nested->AsJSon(true, true, false).size()), indentedLength(depth));
+    EXPECT_EQ(nested->CalcSize(true, true), indentedLength(depth));
+  }
+  const int64_t deepLength = indentedLength(1'000'000);
+  ASSERT_GT(deepLength, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(Nested(1'000'000)->CalcSize(true, false), deepLength);
+
+  // Through the counter itself: Append's result stays positive.
+  TJsonWriterFake counter;
+  EXPECT_EQ(Nested(100'000)->WriteTo(counter, true, true, 0, false),
+            std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(counter.FSize, indentedLength(100'000));
 }
 
 TEST(JsonWriter, AsJSonOfTopLevelMethodIsEmpty) {
@@ -549,7 +683,7 @@ TEST(JsonWriter, CalcSizeIsTheTextLength) {
     for (bool indent : {false, true})
       for (bool escape : {false, true})
         EXPECT_EQ(value->CalcSize(indent, escape),
-                  static_cast<int32_t>(value->AsJSon(indent, escape, false).size()));
+                  static_cast<int64_t>(value->AsJSon(indent, escape, false).size()));
 }
 
 TEST(JsonWriter, WriterStringKeepsItsTextNulTerminated) {

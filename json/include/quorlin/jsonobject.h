@@ -163,7 +163,8 @@ class TJsonObject final : public json_internal::PoolAllocated {
   int32_t SaveTo(TJsonStream& stream, bool indent = false, bool escape = true) const;
   int32_t SaveTo(const TJsonString& FileName, bool indent = false, bool escape = true) const;
   int32_t SaveTo(TJsonSocket socket, bool indent = false, bool escape = true) const;
-  int32_t CalcSize(bool indent = false, bool escape = true) const;
+  // The length of the text WriteTo would write, in characters.
+  int64_t CalcSize(bool indent = false, bool escape = true) const;
 
   // Reading. With `This` nil the text is a JSON document; otherwise it is a
   // member path evaluated against `This`.
@@ -532,14 +533,31 @@ class TJsonWriterString : public TJsonWriter {
   int32_t Size() const noexcept { return FSize; }
   int32_t Position() const noexcept { return FBPos; }
 
+  // One character, in place while there is room: a reader's token text grows
+  // a character at a time.
+  void AppendChar(char16_t c) {
+    if (FBPos + 1 < FSize) {
+      FBuf[FBPos++] = c;
+      FBuf[FBPos] = u'\0';
+    } else {
+      Append(&c, 1);
+    }
+  }
+  // Makes room for `count` more characters and the NUL; returns FBuf + FBPos,
+  // where the caller writes them before counting them in with Extend.
+  char16_t* Reserve(int32_t count);
+  void Extend(int32_t count) noexcept {
+    FBPos += count;
+    FBuf[FBPos] = u'\0';
+  }
+  void DropLast() noexcept { FBuf[--FBPos] = u'\0'; }
+
   char16_t* FBuf;
   int32_t FBPos = 0;
   int32_t FSize;
 
  private:
   friend class json_internal::BufferOutput;
-  // Makes room for `count` more characters and the NUL; returns FBuf + FBPos.
-  char16_t* Reserve(int32_t count);
 
   char16_t FInline[32];
 };
@@ -584,7 +602,8 @@ enum TJsonFileMode : uint8_t {
 // A file stream; `IsOpen` tells whether opening the file worked.
 class TJsonFileStream : public TJsonStream {
  public:
-  explicit TJsonFileStream(const TJsonString& FileName, TJsonFileMode mode = fmCreate);
+  // The mode is always given: a stream meant for reading must not empty its file.
+  TJsonFileStream(const TJsonString& FileName, TJsonFileMode mode);
   ~TJsonFileStream() override;
   TJsonFileStream(const TJsonFileStream&) = delete;
   TJsonFileStream& operator=(const TJsonFileStream&) = delete;
@@ -627,14 +646,17 @@ class TJsonUnicodeWriterStream : public TJsonWriterStream {
   int32_t Append(const char16_t* buf, int32_t Size) override;
 };
 
-// Counts characters without storing them.
+// Counts characters without storing them, in 64 bits; Append returns the
+// count so far, held to the largest 32-bit value.
 class TJsonWriterFake : public TJsonWriter {
  public:
   using TJsonWriter::Append;
   int32_t Append(const char16_t* buf, int32_t Size) override;
   int32_t Append(const char16_t* buf) override;
   void Reset() override { FSize = 0; }
-  int32_t FSize = 0;
+  // The count so far as Append returns it.
+  int32_t Total() const noexcept;
+  int64_t FSize = 0;
 };
 
 // Sends the low 8 bits of each character on a socket.
@@ -739,8 +761,6 @@ class TJsonElementReader {
 
  private:
   void ReadPiece();
-  // The array being read whose elements are yielded; nil while there is none.
-  IJsonObject ArrayInProgress();
   // Moves the elements of `array` not yet taken to FPending.
   void TakeElements(const IJsonObject& array);
   void Finish(const IJsonObject& document);
@@ -749,6 +769,10 @@ class TJsonElementReader {
   TJsonString FMember;
   size_t FRead = 0;
   TJsonTokenizer FTok;
+  // The array being read whose elements are yielded, on its level of the
+  // reading; nil while there is none.
+  IJsonObject FInProgress;
+  int32_t FInProgressDepth = -1;
   std::deque<IJsonObject> FPending;
   const TJsonObject* FTaking = nullptr;  // the array elements are taken from
   int32_t FTaken = 0;

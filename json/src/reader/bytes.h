@@ -1,8 +1,10 @@
-// Reading JSON text that comes as bytes (UTF-8, or UTF-16 little-endian):
-// the bytes are decoded a piece at a time into a small buffer of UTF-16 units,
-// and each piece goes to the reader through ParseEx, so a text of any size
-// needs only the buffer beside the values read. JsonFromUtf8, ParseStream and
-// ParseFile read this way. Internal to the library.
+// Reading JSON text that comes as bytes (UTF-8, or UTF-16 little-endian), a
+// piece at a time: UTF-8 pieces go to the reader's machine as they are (it
+// reads bytes), UTF-16LE pieces are decoded into a small buffer of units
+// first. The machine carries the reading over from piece to piece, so a text
+// of any size needs no more than a piece beside the values read.
+// JsonFromUtf8, ParseStream and ParseFile read this way. Internal to the
+// library.
 #pragma once
 
 #include <cstddef>
@@ -41,12 +43,16 @@ class BytesReader {
  private:
   void DecideLayout();
   size_t Decode(const unsigned char* bytes, size_t count, bool atEnd);
-  void Parse(const char16_t* units, size_t count);
+  size_t DecodeUtf16Le(const unsigned char* bytes, size_t count, bool atEnd);
+  size_t ReadUtf8(const unsigned char* bytes, size_t count, bool atEnd);
+  template <class Unit>
+  void Parse(const Unit* units, size_t count);
 
   TJsonTokenizer tok_;
   const bool strict_;
   ByteLayout layout_;
-  std::vector<char16_t> units_;
+  const size_t pieceUnits_;
+  std::vector<char16_t> units_;  // UTF-16LE only
   // The first bytes while the layout is not yet told, then the bytes of a
   // sequence cut off by the end of a piece.
   unsigned char held_[4] = {};

@@ -86,7 +86,7 @@ char16_t* EscapeUnits(const char16_t* text, const char16_t* end, char16_t* to) n
 // For eight units: two mask bits per unit that needs an escape (the same
 // units as EscapeCode tells).
 template <bool Full>
-unsigned EscapeMask(__m128i units) noexcept {
+[[gnu::always_inline]] inline unsigned EscapeMask(__m128i units) noexcept {
   const __m128i quoteOrBackslash = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'"')),
                                                 _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\\')));
   if constexpr (Full) {
@@ -108,7 +108,7 @@ unsigned EscapeMask(__m128i units) noexcept {
 // Eight units that need no escape are stored as they are and the end of
 // what was written returned; otherwise null.
 template <bool Full>
-char16_t* PlainBlock(__m128i units, char16_t* to) noexcept {
+[[gnu::always_inline]] inline char16_t* PlainBlock(__m128i units, char16_t* to) noexcept {
   if (EscapeMask<Full>(units) != 0) return nullptr;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to), units);
   return to + 8;

@@ -2,6 +2,32 @@
 // entries, member tables, arrays): carved from 64 KiB chunks instead of one
 // malloc each, since a document is mostly such objects. Internal to the
 // library; the classes route their operator new and delete here.
+//
+// The rules the memory code relies on, written here once (the reader, the
+// values' release, the whole release and the tree walk point here):
+//
+// Who may hold a block
+// - A pool block holds one object of the library's own (a value, a member
+//   entry, a member table, an array's slots, a short text) and nothing else.
+//   Whoever frees that object gives the block back, on any thread.
+// - A value is held through its count alone: by handles, and by the one
+//   container entry or slot that refers to it. Nothing keeps a plain pointer
+//   to a value past the count that guards it.
+//
+// When a document goes whole
+// - A document read from a text of kRegionMinUnits units or more
+//   (ParseString, JsonFromUtf8, ParseStream) is read inside a region
+//   (PoolRegion), which the reader opens and keeps with the document's root.
+//   Nothing else takes blocks on that thread meanwhile, so the region's
+//   chunks hold that document's blocks only, in the order the reader made
+//   them: each container's value first, then its members' entries and values
+//   in the order of the text, which the tree walk's prefetching counts on.
+// - When that root's count falls to 0, the whole release walks the document
+//   once, reading each value's count: if every value is held by its
+//   container alone and the blocks it reaches are exactly the region's, the
+//   document goes whole (its heap blocks freed, then its chunks, with no
+//   destructor run). Otherwise (a part held from outside, shared or moved
+//   out) it goes value by value, and the region's chunks become ordinary.
 #pragma once
 
 #include <atomic>

@@ -7,7 +7,7 @@
 #include <limits>
 #include <new>
 
-#include "blockpool.h"
+#include "memory/blockpool.h"
 #include <quorlin/jsonobject.h>
 
 namespace {

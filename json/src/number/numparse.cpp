@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "numbers.h"
-#include "plainnumber.h"
+#include "number/numbers.h"
+#include "number/plainnumber.h"
 
 namespace json_internal {
 namespace {
@@ -124,7 +124,7 @@ bool ScanDecimal(std::u16string_view text, DecimalParts& d, char* ascii, size_t&
 // The usual number text, read in one pass (see ScanPlainNumber); false for
 // any other text, which the full scan reads.
 bool PlainDecimalToDouble(std::u16string_view text, double& out) {
-  PlainNumber number;
+  PlainNumber<> number;
   const char16_t* const end = text.data() + text.size();
   return ScanPlainNumber(text.data(), end, end, number) &&
          number.end == text.data() + text.size() && PlainNumberToDouble(number, out);

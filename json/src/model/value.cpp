@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <vector>
 
-#include "blockpool.h"
+#include "memory/blockpool.h"
 #include <quorlin/jsonobject.h>
-#include "numbers.h"
-#include "treewalk.h"
-#include "wholerelease.h"
+#include "number/numbers.h"
+#include "model/treewalk.h"
+#include "model/wholerelease.h"
 
 namespace {
 
@@ -137,6 +137,8 @@ void TJsonObject::Free() noexcept {
       delete this;
     return;
   }
+  // A read document may go whole (memory/blockpool.h); any other value goes
+  // with its parts one by one.
   if (json_internal::WholeRelease::Free(this)) return;
   const json_internal::PoolBatch batch;
   std::vector<TJsonObject*> waiting;

@@ -2,7 +2,7 @@
 // WriteTo writes them; the writer only tracks, per open container, whether a
 // comma is due.
 #include <quorlin/jsonobject.h>
-#include "writeoutput.h"
+#include "writer/writeoutput.h"
 
 bool TJsonStreamWriter::TakeComma() noexcept {
   if (FAfterName) {  // a member's value follows its name without one

@@ -1,5 +1,5 @@
-// The reader's state machine, shared by its two source files: reader.cpp
-// (the main loop and the states that read JSON text) and reader_path.cpp (the
+// The reader's state machine, shared by its two source files: machine.cpp
+// (the main loop and the states that read JSON text) and path/steps.cpp (the
 // name, index and call steps of path mode). Internal to the library.
 #pragma once
 
@@ -9,11 +9,10 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include <quorlin/jsonobject.h>
+
+#include "reader/units.h"
 
 namespace json_internal {
 
@@ -61,52 +60,6 @@ inline constexpr std::array<bool, 128> kDelimiters = [] {
 
 inline constexpr bool IsDelimiter(char16_t c) { return c < 128 && kDelimiters[c]; }
 
-// Block scans pass over eight units at a time, where SSE2 is at hand: what
-// stops them is, for kSpaces, any unit but a space; for kQuoted, the units of
-// kQuotedSpecial. Runs of spaces (indentation) are mostly long, and pass two
-// blocks a step.
-enum class BlockScan { kSpaces, kQuoted };
-
-#ifdef __SSE2__
-// Two bits for each of the eight units at `q` that stops a scan of `kind`.
-template <BlockScan kind>
-unsigned BlockStops(const char16_t* q) {
-  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-  __m128i stops;
-  if constexpr (kind == BlockScan::kSpaces) {
-    stops = _mm_xor_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u' ')), _mm_set1_epi16(-1));
-  } else {
-    const __m128i control =
-        _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x1F)), _mm_setzero_si128());
-    const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'"')),
-                                        _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\'')));
-    stops = _mm_or_si128(_mm_or_si128(control, quotes),
-                         _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\\')));
-  }
-  return static_cast<unsigned>(_mm_movemask_epi8(stops));
-}
-#endif
-
-// The first unit from `q` on that stops the scan, or the place before `end`
-// where fewer than eight units are left (with no SSE2: `q`). The caller's own
-// loop takes it from there.
-template <BlockScan kind>
-inline __attribute__((always_inline)) const char16_t* PassBlocks(const char16_t* q,
-                                                               const char16_t* end) {
-#ifdef __SSE2__
-  if constexpr (kind == BlockScan::kSpaces) {
-    for (; end - q >= 16; q += 16)
-      if (const unsigned mask = BlockStops<kind>(q) | BlockStops<kind>(q + 8) << 16)
-        return q + std::countr_zero(mask) / 2;
-  }
-  for (; end - q >= 8; q += 8)
-    if (const unsigned mask = BlockStops<kind>(q)) return q + std::countr_zero(mask) / 2;
-#else
-  (void)end;
-#endif
-  return q;
-}
-
 // Characters that keep a word going after a literal: "nullx", "true.5".
 inline constexpr bool IsLiteralContinuation(char16_t c) {
   return c == u'.' || c == u'_' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
@@ -148,15 +101,31 @@ inline IJsonObject NewValue(T datum) {
 
 enum class Step { kConsume, kAgain, kStop };
 
+// What the machine, building a document, tells a watcher about the containers
+// on its two lowest levels, where a reader of array elements looks for the
+// array it takes apart (see TJsonElementReader).
+class ContainerWatch {
+ public:
+  // `container` is new on level `depth`; `member` is the name it has in the
+  // object on level 0 (empty on level 0, and under an array).
+  virtual void Opened(int32_t depth, const IJsonObject& container, std::u16string_view member) = 0;
+  // The container on level `depth` is complete and leaves its level.
+  virtual void Closing(int32_t depth) = 0;
+
+ protected:
+  ~ContainerWatch() = default;
+};
+
 // Where a run of plain text stands in a container (see PlainAtOnce).
-enum class Plain { kBracketOrComma, kName, kValue, kAfterValue };
+enum class Plain { kBracketOrComma, kName, kValue, kAfterValue, kClosing };
 
 // One run of the machine: the state of a ParseEx call that does not live in
 // the tokenizer (reading position, budget, mode and options).
+template <class Unit>
 class Machine {
  public:
   // `knownEnd`: where the text's units end, when known (see TJsonText).
-  Machine(TJsonTokenizer& tok, const char16_t* str, int32_t len, const char16_t* knownEnd,
+  Machine(TJsonTokenizer& tok, const Unit* str, int32_t len, const Unit* knownEnd,
           bool strict, const IJsonObject& This, TJsonFindOptions options,
           const IJsonObject& put, TJsonType dt)
       : tok_(tok),
@@ -178,13 +147,17 @@ class Machine {
   // The value read, or nil. `takeResult` moves it out of the level, for a
   // caller that discards the tokenizer afterwards.
   IJsonObject Run(bool takeResult);
+  void Watch(ContainerWatch* watch) { watch_ = watch; }
+  // Where Run stopped, in the source's own units from its start.
+  size_t Read() const { return static_cast<size_t>(p_ - start_); }
 
  private:
+  bool WideCharacter();
   Step Handle(char16_t c);
   // One function per group of states: whitespace and comments, values and
   // containers, strings and names, literals, numbers, path steps.
   Step SpaceOrComment(char16_t c);
-  const char16_t* PassWhitespace(const char16_t* q);
+  const Unit* PassWhitespace(const Unit* q);
   Step ValueStart(char16_t c);
   Step ArrayState(char16_t c);
   Step ObjectState(char16_t c);
@@ -194,9 +167,26 @@ class Machine {
   Step Escape(char16_t c);
   Step UnquotedName(char16_t c);
   Step PathStep(char16_t c);
+  Step StepOpens();
+  Step IndexArgument(char16_t c);
+  Step CallArguments(char16_t c);
   Step ContainerValue(char16_t c, TJsonTokenerState add);
   IJsonObject ScalarAtOnce(char16_t c);
-  Step PlainAtOnce(const char16_t* q, Plain at);
+  Step PlainAtOnce(const Unit* q, Plain at);
+  // Where a run of PlainAtOnce stands: the next character `q`, the place,
+  // the kind of container, and the name of the member whose value comes next.
+  struct PlainRun {
+    const Unit* q;
+    Plain at;
+    bool array;
+    std::u16string_view name;
+  };
+  Step PlainStop(const PlainRun& run, TJsonTokenerState s);
+  std::optional<Step> PlainOpened(PlainRun& run);
+  std::optional<Step> PlainName(PlainRun& run);
+  std::optional<Step> PlainValue(PlainRun& run);
+  std::optional<Step> PlainAfterValue(PlainRun& run);
+  std::optional<Step> PlainClosing(PlainRun& run);
   void AddToContainer(TJsonTokenerState add, IJsonObject value);
   Step Literal(char16_t c);
   Step WholeLiteral(std::u16string_view literal);
@@ -224,14 +214,14 @@ class Machine {
   // (Not consumed is the end marker, so the next character is in the text.)
   Step SkipPast(TJsonTokenerState s) { return StopBefore(p_ + 1, s); }
   // SkipTo with everything before `q` consumed, `q` the next character.
-  Step StopBefore(const char16_t* q, TJsonTokenerState s) {
+  Step StopBefore(const Unit* q, TJsonTokenerState s) {
     p_ = q - 1;
     level_->saved_state = s;
     level_->state = q != limit_ && !IsWhitespace(*q) && *q != u'/' ? s : tsEatws;
     return Step::kConsume;
   }
   // Consumes `q`, a character after the current one (no tab, no line feed).
-  void Take(const char16_t* q) {
+  void Take(const Unit* q) {
     p_ = q;
     ++tok_.col;
   }
@@ -257,9 +247,22 @@ class Machine {
   Step Finish() {
     if (tok_.depth == 0) return Step::kStop;
     finished_ = std::move(level_->current);
+    Closing();
     tok_.ResetLevel(tok_.depth--);
     level_ = &tok_.stack[tok_.depth];
     return Step::kAgain;
+  }
+  // The current level's container is new, or leaves its level (see
+  // ContainerWatch).
+  void Opened() {
+    if (!watch_ || tok_.depth > 1) return;
+    const TJsonTokenerSrec& below = tok_.stack[0];
+    const bool inObject = tok_.depth == 1 && below.current && below.current->IsType(stObject);
+    watch_->Opened(tok_.depth, level_->current,
+                   inObject ? std::u16string_view(below.field_name) : std::u16string_view());
+  }
+  void Closing() {
+    if (watch_ && tok_.depth <= 1) watch_->Closing(tok_.depth);
   }
   Step Fail(TJsonTokenizerError e) {
     tok_.err = e;
@@ -281,33 +284,43 @@ class Machine {
     pb_.TJsonWriterString::Reset();
     bufferMayHoldNul_ = false;
   }
-  // Appends one character, in place while the buffer has room.
+  // Appends one character.
   Step Append(char16_t c) {
     if (c == u'\0') bufferMayHoldNul_ = true;
-    if (pb_.FBPos + 1 < pb_.FSize) {
-      pb_.FBuf[pb_.FBPos++] = c;
-      pb_.FBuf[pb_.FBPos] = u'\0';
-    } else {
-      pb_.Append(&c, 1);
-    }
+    pb_.AppendChar(c);
     return Step::kConsume;
   }
   // A quoted text whose run (the current character up to `end`) reaches the
   // closing quote with nothing in the token buffer before it holds no escape:
-  // it is taken straight from the source, and the quote is consumed with it.
-  std::u16string_view WholeQuoted(const char16_t* end, char16_t quote) {
-    if (pb_.FBPos != 0 || end == limit_ || *end != quote) return {};
+  // it is taken straight from the source (UTF-8 widened in valueText_), and
+  // the quote is consumed with it.
+  std::u16string_view WholeQuoted(const Unit* end, char16_t quote) {
+    if (pb_.Position() != 0 || end == limit_ || *end != quote) return {};
     ++tok_.col;  // the closing quote
-    const std::u16string_view text(p_, static_cast<size_t>(end - p_));
+    const std::u16string_view text = SourceText(p_, end, valueText_);
+    Shrunk(end - p_, text.size());
     p_ = end;
     return text;
   }
+  // The text of the source from `p` to `end`: a view of it in UTF-16, made
+  // in `widened` from UTF-8.
+  std::u16string_view SourceText(const Unit* p, const Unit* end, ScratchText& widened) {
+    if constexpr (kBytes<Unit>) {
+      widened.Clear();
+      widened.Append(p, end);
+      return widened.View();
+    } else {
+      (void)widened;
+      return std::u16string_view(p, static_cast<size_t>(end - p));
+    }
+  }
   // The token text up to its first U+0000.
   std::u16string_view BufferText() const {
-    const std::u16string_view text(pb_.FBuf, static_cast<size_t>(pb_.FBPos));
+    const std::u16string_view text(pb_.Data(), static_cast<size_t>(pb_.Position()));
     return bufferMayHoldNul_ ? text.substr(0, text.find(u'\0')) : text;
   }
-  bool PathMode() const { return static_cast<bool>(this_); }
+  // UTF-8 is only ever read as a document.
+  bool PathMode() const { return !kBytes<Unit> && static_cast<bool>(this_); }
   bool ActsHere() const { return argDepth_ == 0; }
   // A path such as "[a, a[]]" ends several steps at argument depth 0; the
   // value is put at the first only, since putting a container again could
@@ -332,45 +345,52 @@ class Machine {
   // one: the current character and the run go into the token buffer in one
   // append, each counted as the main loop would, and the reading position is
   // left on the run's last character. `inRun` must reject the end marker;
-  // `kTabsOrLines` tells whether the run may hold tabs or line feeds.
+  // `kTabsOrLines` tells whether the run may hold tabs, line feeds or (in
+  // UTF-8) characters beyond ASCII, which need counting one at a time.
   template <bool kTabsOrLines = true, class InRun>
   Step AppendRun(InRun inRun) {
     return TakeRun(ScanRun<kTabsOrLines>(inRun));
   }
   // The first half of AppendRun: counts the run and returns its end.
   template <bool kTabsOrLines = true, class InRun>
-  const char16_t* ScanRun(InRun inRun) {
-    const char16_t* q = p_ + 1;
+  const Unit* ScanRun(InRun inRun) {
+    const Unit* q = p_ + 1;
     bool control = false;
     if (!limit_) {  // no budget: the end marker stops every run
       for (; inRun(*q); ++q)
-        if constexpr (kTabsOrLines) control |= *q < u' ';
+        if constexpr (kTabsOrLines) control |= NeedsCounting(*q);
     } else {
       for (; q != limit_ && inRun(*q); ++q)
-        if constexpr (kTabsOrLines) control |= *q < u' ';
+        if constexpr (kTabsOrLines) control |= NeedsCounting(*q);
     }
     return CountRun(q, control);
   }
+  // A unit that a run's count must look at: a control character (a tab or a
+  // line feed, say), or a byte of a UTF-8 character that is not ASCII.
+  static bool NeedsCounting(Unit u) { return u < u' ' || (kBytes<Unit> && u >= 0x80); }
   // ScanRun for the text inside quotes: the run ends at `quote`, a backslash
   // or the end marker.
-  const char16_t* ScanQuoted(char16_t quote) {
-    bool control = false;
-    const char16_t* const end = QuotedEnd(quote, control);
-    return CountRun(end, control);
+  const Unit* ScanQuoted(char16_t quote) {
+    bool control = false, wide = false;
+    const Unit* const end = QuotedEnd(p_ + 1, quote, control, wide);
+    return CountRun(end, control || wide);
   }
-  // Where ScanQuoted's run ends, found without counting; one table look-up
-  // passes over most characters. `control`: the run may hold tabs or line
-  // feeds.
-  const char16_t* QuotedEnd(char16_t quote, bool& control) const {
-    return QuotedEnd(p_ + 1, quote, control);
-  }
-  // The same from `q` on.
-  const char16_t* QuotedEnd(const char16_t* q, char16_t quote, bool& control) const {
+  // Where a quoted run from `q` on ends, found without counting; one table
+  // look-up passes over most characters. `control`: the run holds control
+  // characters (tabs or line feeds, say), which need counting one at a time;
+  // `wide`: it holds UTF-8 characters that are not ASCII.
+  __attribute__((always_inline)) const Unit* QuotedEnd(const Unit* q, char16_t quote, bool& control,
+                                                       bool& wide) const {
     for (;; ++q) {
-      q = PassBlocks<BlockScan::kQuoted>(q, readEnd_);
+      q = wide ? PassBlocks<BlockScan::kQuotedWide>(q, readEnd_)
+               : PassBlocks<BlockScan::kQuoted>(q, readEnd_);
       if (limit_ && q == limit_) break;  // no budget: the end marker stops the run
-      const char16_t d = *q;
-      if (d >= 0x80 || !kQuotedSpecial[d]) continue;
+      const Unit d = *q;
+      if (d >= 0x80) {
+        if constexpr (kBytes<Unit>) wide = true;
+        continue;
+      }
+      if (!kQuotedSpecial[d]) continue;
       if (d == quote || d == u'\\' || d == u'\0') break;
       control |= d < u' ';
     }
@@ -379,86 +399,159 @@ class Machine {
   // A quoted text whose opening quote is the current character and whose
   // closing quote follows within reach: its text, with the reading position
   // left on the closing quote and every character counted as the main loop
-  // would. Without escapes the text is a view of the source; with them it is
-  // made in `unescaped`, and a `name` ends at its first U+0000 as the token
-  // buffer's would. Otherwise (the end of reach, the end marker, an escape
-  // the machine must judge) nothing is consumed.
-  std::optional<std::u16string_view> QuotedAtOnce(char16_t quote, std::u16string& unescaped,
+  // would. Without escapes the text is a view of the source (of its widened
+  // copy in `unescaped`, from UTF-8); with them it is made in `unescaped`,
+  // and a `name` ends at its first U+0000 as the token buffer's would.
+  // Otherwise (the end of reach, the end marker, an escape the machine must
+  // judge) nothing is consumed.
+  std::optional<std::u16string_view> QuotedAtOnce(char16_t quote, ScratchText& unescaped,
                                                   bool name) {
     if (p_ + 1 == limit_) return std::nullopt;
     bool control = false;
-    const char16_t* end = QuotedEnd(quote, control);
+    unescaped.Clear();
+    const Unit* end = QuotedRun(p_ + 1, quote, control, unescaped);
     if (end == limit_) return std::nullopt;
-    std::u16string_view text(p_ + 1, static_cast<size_t>(end - p_ - 1));
+    std::u16string_view text = kBytes<Unit> ? unescaped.View() : SourceText(p_ + 1, end, unescaped);
+    // The source characters an escape stands for, beyond the one unit it
+    // makes: with the text's units, what the run counts when it holds no
+    // control character.
+    ptrdiff_t escapeExtra = 0;
     if (*end == u'\\') {
-      unescaped.assign(text);
+      if constexpr (!kBytes<Unit>) unescaped.Append(text.data(), text.data() + text.size());
       while (*end == u'\\') {
-        const char16_t* const escape = end + 1;
-        if (escape == limit_ || *escape == u'\0') return std::nullopt;
-        const char16_t* last = escape;
-        char16_t unit = EscapedUnit(*escape);
-        if (*escape == u'u' || *escape == u'x') {
-          const int digits = *escape == u'u' ? 4 : 2;
-          if (limit_ && limit_ - escape <= digits) return std::nullopt;
-          unit = 0;
-          // One unit at a time: the end marker is no hex digit, so nothing
-          // past it is read.
-          for (int i = 1; i <= digits; ++i) {
-            const int digit = HexValue(escape[i]);
-            if (digit < 0) return std::nullopt;
-            unit = static_cast<char16_t>(unit << 4 | digit);
-          }
-          last += digits;
-        }
-        control |= *escape < u' ';
-        unescaped += unit;
-        end = QuotedEnd(last + 1, quote, control);
+        char16_t unit;
+        const Unit* const last = EscapeAtOnce(end + 1, unit);
+        if (!last) return std::nullopt;
+        control |= end[1] < u' ';
+        escapeExtra += last - end;
+        unescaped.Push(unit);
+        const Unit* const run = last + 1;
+        end = QuotedRun(run, quote, control, unescaped);
         if (end == limit_) return std::nullopt;
-        unescaped.append(last + 1, end);
+        if constexpr (!kBytes<Unit>) unescaped.Append(run, end);
       }
-      text = unescaped;
-      if (name) text = text.substr(0, text.find(u'\0'));
+      text = unescaped.View();
     }
     if (*end != quote) return std::nullopt;  // the end marker
-    CountRun(end, control);
+    const size_t sourceUnits = text.size() + static_cast<size_t>(escapeExtra);
+    if (control)
+      CountRun(end, true);
+    else
+      tok_.col += static_cast<int32_t>(sourceUnits);
+    Shrunk(end - p_ - 1, sourceUnits);
+    if (name && escapeExtra > 0) text = text.substr(0, text.find(u'\0'));
     ++tok_.col;  // the closing quote
     p_ = end;
     tok_.quote_char = quote;
     ClearBuffer();
     return text;
   }
-  // Counts the characters after the current one up to `end` as the main loop
-  // would; `control`: some of them may be tabs or line feeds.
-  const char16_t* CountRun(const char16_t* end, bool control) {
-    if (control) {
-      for (const char16_t* r = p_ + 1; r != end; ++r) CountChar(*r);
-    } else {
-      tok_.col += static_cast<int32_t>(end - p_ - 1);
+  // The escape whose character after the backslash is at `escape`, read at
+  // once: its last character, with the unit it stands for in `unit`; nullptr
+  // for one the machine must judge (cut off, bad hex digits, a character
+  // beyond ASCII, which the machine decodes).
+  const Unit* EscapeAtOnce(const Unit* escape, char16_t& unit) const {
+    if (escape == limit_ || *escape == u'\0' || (kBytes<Unit> && *escape >= 0x80)) return nullptr;
+    unit = EscapedUnit(*escape);
+    if (*escape != u'u' && *escape != u'x') return escape;
+    const int digits = *escape == u'u' ? 4 : 2;
+    if (limit_ && limit_ - escape <= digits) return nullptr;
+    unit = 0;
+    // One unit at a time: the end marker is no hex digit, so nothing past it
+    // is read.
+    for (int i = 1; i <= digits; ++i) {
+      const int digit = HexValue(escape[i]);
+      if (digit < 0) return nullptr;
+      unit = static_cast<char16_t>(unit << 4 | digit);
     }
+    return escape + digits;
+  }
+  // QuotedEnd from `q` on; UTF-8 is widened into `text` on the way (ASCII in
+  // the same pass), and UTF-16 left where it is.
+  __attribute__((always_inline)) const Unit* QuotedRun(const Unit* q, char16_t quote,
+                                                       bool& control, ScratchText& text) const {
+    if constexpr (kBytes<Unit>) {
+      for (;;) {
+        q = WidenBlocks(q, readEnd_, text);
+        if (limit_ && q == limit_) return q;
+        const Unit d = *q;
+        if (d >= 0x80) {
+          // Text beyond ASCII comes in runs: the rest is found first and
+          // widened whole.
+          bool wide = true;
+          const Unit* const end = QuotedEnd(q, quote, control, wide);
+          text.Append(q, end);
+          return end;
+        }
+        if (kQuotedSpecial[d]) {
+          if (d == quote || d == u'\\' || d == u'\0') return q;
+          control |= d < u' ';
+        }
+        text.Push(d);
+        ++q;
+      }
+    } else {
+      (void)text;
+      bool wide = false;
+      return QuotedEnd(q, quote, control, wide);
+    }
+  }
+  // Counts the characters after the current one up to `end` as the main loop
+  // would; `control`: some of them need counting one at a time. In UTF-8 the
+  // current character may be one the main loop has counted part of (see
+  // currentUnit_).
+  const Unit* CountRun(const Unit* end, bool control) {
+    if constexpr (kBytes<Unit>) {
+      if (control || *p_ >= 0x80) {
+        int counted = currentUnit_ + 1;
+        ForEachUnit(p_, end, [&](char16_t u) {
+          if (counted > 0)
+            --counted;
+          else
+            CountChar(u);
+        });
+        return end;
+      }
+    } else if (control) {
+      for (const Unit* r = p_ + 1; r != end; ++r) CountChar(*r);
+      return end;
+    }
+    tok_.col += static_cast<int32_t>(end - p_ - 1);
     return end;
   }
   // The second half: the text from the current character up to `end` goes
   // into the token buffer.
-  Step TakeRun(const char16_t* end) {
-    const int32_t length = static_cast<int32_t>(end - p_);
-    if (length < pb_.FSize - pb_.FBPos) {
-      std::copy(p_, end, pb_.FBuf + pb_.FBPos);
-      pb_.FBPos += length;
-      pb_.FBuf[pb_.FBPos] = u'\0';
-    } else {
-      pb_.Append(p_, length);
-    }
+  // In UTF-8 the units of the current character that the machine has taken
+  // already are left out (see currentUnit_).
+  Step TakeRun(const Unit* end) {
+    AppendSource(p_, end, currentUnit_);
     p_ = end - 1;
     return Step::kConsume;
+  }
+  // Appends the UTF-16 text of the source from `p` to `end` to the token
+  // buffer, leaving out its first `skip` units.
+  void AppendSource(const Unit* p, const Unit* end, int skip = 0) {
+    const auto length = static_cast<int32_t>(end - p);
+    char16_t* const room = pb_.Reserve(length);
+    char16_t* const written = Widen(p, end, room);
+    Shrunk(length, static_cast<size_t>(written - room));
+    if (skip > 0) std::copy(room + skip, written, room);
+    pb_.Extend(static_cast<int32_t>(written - room) - skip);
+  }
+  // `units` UTF-16 units were made of `count` source units (bytes) that the
+  // machine consumes: what the reading position, counted in bytes, is ahead
+  // of the same position counted in UTF-16 units.
+  void Shrunk(ptrdiff_t count, size_t units) {
+    if constexpr (kBytes<Unit>) shrunk_ += count - static_cast<ptrdiff_t>(units);
   }
 
   TJsonTokenizer& tok_;
   TJsonWriterString& pb_;
   TJsonTokenerSrec* level_ = nullptr;
-  const char16_t* const start_;
-  const char16_t* p_;
-  const char16_t* const limit_;  // nullptr: no budget, the end marker ends the text
-  const char16_t* const readEnd_;  // block scans read no further
+  const Unit* const start_;
+  const Unit* p_;
+  const Unit* const limit_;  // nullptr: no budget, the end marker ends the text
+  const Unit* const readEnd_;  // block scans read no further
   const bool strict_;
   const IJsonObject& this_;
   const TJsonType thisKind_;
@@ -469,6 +562,7 @@ class Machine {
   // deletes act only at 0, so index and argument text never receives `put`.
   int32_t argDepth_ = 0;
   bool putDone_ = false;
+  ContainerWatch* watch_ = nullptr;
   // The value a completed level hands to the level below it.
   IJsonObject finished_;
   // Only single characters can bring a U+0000 into the token buffer (an
@@ -477,7 +571,12 @@ class Machine {
   bool bufferMayHoldNul_ = true;
   // The texts of a member name and of a string value with escapes, read at
   // once; the name stays while its value is read.
-  std::u16string nameText_, valueText_;
+  ScratchText nameText_, valueText_;
+  // In UTF-8, which UTF-16 unit of the current character the machine reads:
+  // 1 for the second of a surrogate pair, whose first the state before took.
+  int currentUnit_ = 0;
+  // In UTF-8, the bytes consumed less the UTF-16 units they make (see Shrunk).
+  ptrdiff_t shrunk_ = 0;
 };
 
 }  // namespace json_internal::reader

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include <quorlin/jsonobject.h>
-#include "reader_machine.h"
+#include "reader/machine.h"
 
 namespace {
 

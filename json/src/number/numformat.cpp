@@ -13,8 +13,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "numbers.h"
-#include "powers_of_five.h"
+#include "number/numbers.h"
+#include "number/powers_of_five.h"
 
 namespace json_internal {
 namespace {

@@ -8,10 +8,10 @@
 #include <typeinfo>
 
 #include <quorlin/jsonobject.h>
-#include "escape.h"
-#include "numbers.h"
-#include "treewalk.h"
-#include "writeoutput.h"
+#include "writer/escape.h"
+#include "number/numbers.h"
+#include "model/treewalk.h"
+#include "writer/writeoutput.h"
 
 namespace json_internal {
 
@@ -73,7 +73,7 @@ class ValueWriter {
 
   [[gnu::always_inline]] WalkStep Child(const WalkFrame& frame) {
     const TJsonObject* const child = frame.child;
-    if (Skipped(child)) return WalkStep::kNext;
+    if (Skipped(child) || frame.ChildLeadsBack()) return WalkStep::kNext;
     const bool comma = !first_;
     first_ = false;
     if (frame.IsObject()) {
@@ -135,9 +135,9 @@ class ValueWriter {
   // object, arrays of leaves (coordinates, indices, small records and the
   // like, the most common containers of all) is written here, in the frame
   // of its parent, with the visitor's own calls: nothing below it can lead
-  // back up the path, so it needs no frame and no mark of its own. An
-  // object qualifies only up to kFlatMembers members, which are listed
-  // here in member order. False, with nothing written, for any other value.
+  // back up the path, so it needs no frame of its own. An object qualifies
+  // only up to kFlatMembers members, which are listed here in member order.
+  // False, with nothing written, for any other value.
   bool WriteFlat(const TJsonObject& value) {
     WalkFrame frame{&value};
     if (const TJsonArray* const array = value.AsArray()) {
@@ -177,13 +177,9 @@ class ValueWriter {
     for (int32_t i = 0; i < count; ++i) {
       const TJsonObject* const value = members[i]->FPtr;
       if (Skipped(value)) continue;
-      room += QuotedRoom(members[i]->Name().size(), u",\":");
-      if (IsScalar(value))
-        room += kNumberTextMax;
-      else if (value->FDataType == stString)
-        room += QuotedRoom(value->FOString.size(), u"\"");
-      else if (!IsEmptyContainer(*value))
-        return false;
+      const size_t leafRoom = LeafRoom(value);
+      if (leafRoom == 0) return false;
+      room += QuotedRoom(members[i]->Name().size(), u"\":") + leafRoom;
       if (room > kPiece) return false;
     }
     char16_t* const start = out_.Room(static_cast<int32_t>(room));
@@ -210,8 +206,17 @@ class ValueWriter {
     return true;
   }
 
-  // A member or element the writer leaves out: a method, or a container on
-  // the path.
+  // The room a leaf's text needs (see IsLeaf): a scalar's, a quoted text's,
+  // or the two brackets of an empty container; 0 for a value that is no leaf.
+  [[gnu::always_inline]] static size_t LeafRoom(const TJsonObject* value) noexcept {
+    if (IsScalar(value)) return kNumberTextMax;
+    if (value->FDataType == stString) return QuotedRoom(value->FOString.size(), u"\"");
+    return IsEmptyContainer(*value) ? 2 : 0;
+  }
+
+  // A member or element the writer leaves out: a method, or a value a
+  // caller marked as being processed. (A container on the walk's path is
+  // left out too: the walk tells it.)
   static bool Skipped(const TJsonObject* value) noexcept {
     return value && (value->FDataType == stMethod || value->Processing());
   }
@@ -230,7 +235,7 @@ class ValueWriter {
 
   // Writes an empty container whole; false, with nothing written, for any
   // other value.
-  bool WriteEmpty(const TJsonObject& value) {
+  [[gnu::always_inline]] bool WriteEmpty(const TJsonObject& value) {
     if (!IsEmptyContainer(value)) return false;
     if (value.FDataType == stObject)
       Piece(u"{}");
@@ -301,7 +306,7 @@ class ValueWriter {
   }
 
   // Writes the text of a scalar (see IsScalar) to `out`; returns its length.
-  static int ScalarText(const TJsonObject* value, char16_t* out) noexcept {
+  [[gnu::always_inline]] static int ScalarText(const TJsonObject* value, char16_t* out) noexcept {
     const auto literal = [out](std::u16string_view text) {
       for (size_t i = 0; i < text.size(); ++i) out[i] = text[i];
       return static_cast<int>(text.size());
@@ -320,12 +325,12 @@ class ValueWriter {
     }
   }
 
-  void Scalar(const TJsonObject* value) {
+  [[gnu::always_inline]] void Scalar(const TJsonObject* value) {
     out_.Commit(ScalarText(value, out_.Room(kNumberTextMax)));
   }
 
   template <size_t N>
-  void Piece(const char16_t (&text)[N]) {
+  [[gnu::always_inline]] void Piece(const char16_t (&text)[N]) {
     constexpr int32_t kLength = N - 1;  // without the literal's NUL
     std::copy_n(text, kLength, out_.Room(kLength));
     out_.Commit(kLength);
@@ -333,7 +338,12 @@ class ValueWriter {
 
   // A new line indented by one space per level.
   void LineBreak() {
-    const int32_t spaces = std::max(level_, 0);
+    if constexpr (Output::kCountsOnly) {
+      out_.Count(2 + std::max<int64_t>(level_, 0));
+      return;
+    }
+    const int32_t spaces = static_cast<int32_t>(
+        std::clamp<int64_t>(level_, 0, std::numeric_limits<int32_t>::max() - 2));
     char16_t* const start = out_.Room(2 + spaces);
     start[0] = u'\r';
     start[1] = u'\n';
@@ -358,7 +368,8 @@ class ValueWriter {
     Piece(closing);
   }
 
-  // The room QuotedInto needs for a text of `length`.
+  // The room QuotedInto needs for a text of `length`, with the comma it may
+  // put first.
   template <size_t N>
   static size_t QuotedRoom(size_t length, const char16_t (&)[N]) noexcept {
     return 6 * length + 2 + (N - 1);
@@ -392,7 +403,7 @@ class ValueWriter {
   Output& out_;
   const bool indent_;
   const bool escape_;
-  int32_t level_;
+  int64_t level_;  // wide enough for any depth below any level a caller gives
   bool first_ = true;  // no member or element written yet in the innermost container
 };
 
@@ -413,6 +424,11 @@ int32_t WithValueWriter(TJsonWriter& writer, bool indent, bool escape, int32_t l
   if (typeid(writer) == typeid(TJsonWriterString)) {
     BufferOutput out(static_cast<TJsonWriterString&>(writer));
     ValueWriter<BufferOutput> valueWriter(out, indent, escape, level);
+    return write(valueWriter);
+  }
+  if (typeid(writer) == typeid(TJsonWriterFake)) {
+    CountOutput out(static_cast<TJsonWriterFake&>(writer));
+    ValueWriter<CountOutput> valueWriter(out, indent, escape, level);
     return write(valueWriter);
   }
   SinkOutput out(writer);
@@ -465,7 +481,7 @@ int32_t TJsonObject::SaveTo(TJsonStream& stream, bool indent, bool escape) const
 }
 
 int32_t TJsonObject::SaveTo(const TJsonString& FileName, bool indent, bool escape) const {
-  TJsonFileStream file(FileName);
+  TJsonFileStream file(FileName, fmCreate);
   if (!file.IsOpen()) return 0;
   return SaveTo(file, indent, escape);
 }
@@ -476,7 +492,7 @@ int32_t TJsonObject::SaveTo(TJsonSocket socket, bool indent, bool escape) const 
   return writer.FSize;
 }
 
-int32_t TJsonObject::CalcSize(bool indent, bool escape) const {
+int64_t TJsonObject::CalcSize(bool indent, bool escape) const {
   TJsonWriterFake writer;
   if (WriteTo(writer, indent, escape, 0, false) < 0) return 0;
   return writer.FSize;

@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "powers_of_five.h"
+#include "number/powers_of_five.h"
 
 namespace json_internal {
 
@@ -25,8 +25,9 @@ inline bool IsPlainDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 // digits, optionally a point with digits, optionally an exponent. Its value
 // is `digits` × 10^`scale` while `significant` (the digits from the first
 // non-zero one on) is at most 19; beyond that `digits` has wrapped.
+template <class Unit = char16_t>
 struct PlainNumber {
-  const char16_t* end = nullptr;  // after its last character
+  const Unit* end = nullptr;  // after its last character
   bool negative = false;
   bool point = false;
   bool exponent = false;
@@ -37,10 +38,15 @@ struct PlainNumber {
 };
 
 #ifdef __SSE2__
-// The value of the eight units at `p` when all are digits, else -1: pairs
-// of digits, then pairs of pairs, by multiply-adds.
-inline int64_t EightDigits(const char16_t* p) {
-  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// The value of the eight units at `p` (UTF-16 units or bytes) when all are
+// digits, else -1: pairs of digits, then pairs of pairs, by multiply-adds.
+template <class Unit>
+inline int64_t EightDigits(const Unit* p) {
+  __m128i units;
+  if constexpr (sizeof(Unit) == 1)
+    units = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+  else
+    units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i digits = _mm_sub_epi16(units, _mm_set1_epi16(u'0'));
   const __m128i above = _mm_subs_epu16(digits, _mm_set1_epi16(9));
   if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) return -1;
@@ -59,7 +65,8 @@ inline int64_t EightDigits(const char16_t* p) {
 // result's mantissa. False when the product lies too near a halfway point to
 // decide, or the result would be subnormal or infinite: from_chars decides
 // those.
-inline bool DecimalToDouble(uint64_t w, int64_t q, bool negative, double& out) {
+inline __attribute__((always_inline)) bool DecimalToDouble(uint64_t w, int64_t q, bool negative,
+                                                          double& out) {
   if (w == 0) {
     out = negative ? -0.0 : 0.0;
     return true;
@@ -108,13 +115,13 @@ inline bool DecimalToDouble(uint64_t w, int64_t q, bool negative, double& out) {
 // Reads such a number from `p` on, up to `end` (nullptr: the text ends at a
 // U+0000); units before `readEnd` may be read in blocks. False when the text
 // there does not begin with one; what follows the number is not looked at.
-inline __attribute__((always_inline)) bool ScanPlainNumber(const char16_t* p,
-                                                          const char16_t* end,
-                                                          const char16_t* readEnd,
-                                                          PlainNumber& number) noexcept {
+template <class Unit>
+inline __attribute__((always_inline)) bool ScanPlainNumber(const Unit* p, const Unit* end,
+                                                          const Unit* readEnd,
+                                                          PlainNumber<Unit>& number) noexcept {
   // The text's U+0000 stops every run where no end is given.
-  const auto digitAt = [end](const char16_t* q) { return q != end && IsPlainDigit(*q); };
-  const auto digitRun = [&](const char16_t* q, uint64_t& w) {
+  const auto digitAt = [end](const Unit* q) { return q != end && IsPlainDigit(*q); };
+  const auto digitRun = [&](const Unit* q, uint64_t& w) {
 #ifdef __SSE2__
     for (; readEnd - q >= 8; q += 8) {
       const int64_t eight = EightDigits(q);
@@ -131,17 +138,17 @@ inline __attribute__((always_inline)) bool ScanPlainNumber(const char16_t* p,
   };
   number.negative = p != end && *p == u'-';
   p += number.negative;
-  const char16_t* const whole = p;
+  const Unit* const whole = p;
   while (p != end && *p == u'0') ++p;
   uint64_t w = 0;
-  const char16_t* significant = p;
+  const Unit* significant = p;
   p = digitRun(p, w);
   if (p == whole) return false;
   int64_t count = p - significant;
   int64_t scale = 0;
   number.point = p != end && *p == u'.';
   if (number.point) {
-    const char16_t* const fraction = ++p;
+    const Unit* const fraction = ++p;
     if (count == 0)
       while (p != end && *p == u'0') ++p;
     significant = p;
@@ -156,7 +163,7 @@ inline __attribute__((always_inline)) bool ScanPlainNumber(const char16_t* p,
     ++p;
     const bool negativeExponent = p != end && *p == u'-';
     if (p != end && (*p == u'+' || *p == u'-')) ++p;
-    const char16_t* const digits = p;
+    const Unit* const digits = p;
     int64_t exponent = 0;
     for (; digitAt(p); ++p) exponent = std::min(exponent * 10 + (*p - u'0'), kExponentCap);
     if (p == digits) return false;
@@ -171,7 +178,8 @@ inline __attribute__((always_inline)) bool ScanPlainNumber(const char16_t* p,
 
 // The nearest double to a scanned number of at most 19 significant digits;
 // false when that takes the slow exact way (TextToDouble takes it).
-inline bool PlainNumberToDouble(const PlainNumber& number, double& out) noexcept {
+template <class Unit>
+inline bool PlainNumberToDouble(const PlainNumber<Unit>& number, double& out) noexcept {
   return number.significant <= 19 &&
          DecimalToDouble(number.digits, number.scale, number.negative, out);
 }

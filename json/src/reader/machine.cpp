@@ -5,32 +5,39 @@
 // of a value works. Each group of states has its function (whitespace and
 // comments, values and containers, strings and names, literals, numbers);
 // path-mode branches sit inside the states they change, and the path steps
-// themselves are in reader_path.cpp.
+// themselves are in path/steps.cpp.
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
 
-#include "blockpool.h"
-#include "numbers.h"
-#include "plainnumber.h"
-#include "reader_machine.h"
+#include "memory/blockpool.h"
+#include "number/numbers.h"
+#include "number/plainnumber.h"
+#include "reader/machine.h"
 
 namespace json_internal::reader {
 
-IJsonObject Machine::Run(bool takeResult) {
+template <class Unit>
+IJsonObject Machine<Unit>::Run(bool takeResult) {
   tok_.char_offset = 0;
   tok_.err = teSuccess;
   level_ = &tok_.stack[tok_.depth];
-  bufferMayHoldNul_ = tok_.pb.FBPos > 0;
+  bufferMayHoldNul_ = tok_.pb.Position() > 0;
   for (;;) {
     if (p_ == limit_) {
       const bool complete = tok_.depth == 0 && level_->state == tsEatws &&
                             level_->saved_state == tsFinish;
       tok_.err = complete ? teSuccess : teContinue;
       break;
+    }
+    if constexpr (kBytes<Unit>) {
+      if (*p_ >= 0x80) {
+        if (!WideCharacter()) break;
+        continue;
+      }
     }
     const char16_t c = *p_;
     CountChar(c);
@@ -49,7 +56,7 @@ IJsonObject Machine::Run(bool takeResult) {
     }
     ++p_;
   }
-  tok_.char_offset = static_cast<int32_t>(p_ - start_);
+  tok_.char_offset = static_cast<int32_t>(p_ - start_ - shrunk_) + currentUnit_;
   if (tok_.err != teSuccess) return nullptr;
   IJsonObject& current = level_->current;
   if (callMethod_ && current && current->IsType(stMethod) && current->AsMethod()) {
@@ -60,8 +67,40 @@ IJsonObject Machine::Run(bool takeResult) {
   return takeResult ? std::move(current) : current;
 }
 
+// A UTF-8 character of more than one byte, at the reading position: each of
+// its UTF-16 units goes to the states in turn, as in UTF-16 text. A state
+// that takes a run from the character on (see TakeRun) takes all of it.
+// False when the machine stops, with currentUnit_ telling at which unit.
+template <class Unit>
+bool Machine<Unit>::WideCharacter() {
+  if constexpr (kBytes<Unit>) {
+    const WideChar wide = DecodeWide(p_, limit_);
+    const Unit* const at = p_;
+    for (currentUnit_ = 0; currentUnit_ < wide.count; ++currentUnit_) {
+      CountChar(wide.units[currentUnit_]);
+      Step step;
+      do step = Handle(wide.units[currentUnit_]);
+      while (step == Step::kAgain);
+      if (step == Step::kStop) {
+        if (p_ != at) currentUnit_ = 0;
+        return false;
+      }
+      if (p_ != at) break;
+    }
+    currentUnit_ = 0;
+    if (p_ == at) {  // no run took the character: the states took its units one by one
+      Shrunk(wide.length, static_cast<size_t>(wide.count));
+      p_ = at + wide.length;
+    } else {
+      ++p_;
+    }
+  }
+  return true;
+}
+
 // Hands the character to the function of the current state's group.
-inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::Handle(char16_t c) {
   switch (Level().state) {
     case tsEatws:
     case tsCommentStart:
@@ -86,7 +125,9 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
     case tsObjectUnquotedField:
       return UnquotedName(c);
     case tsIdentifier:
-      return PathMode() ? NameStep(c) : BareWord(c);
+      if constexpr (!kBytes<Unit>)
+        if (PathMode()) return NameStep(c);
+      return BareWord(c);
     case tsNumber:
       return Number(c);
     case tsArray:
@@ -106,14 +147,16 @@ inline __attribute__((always_inline)) Step Machine::Handle(char16_t c) {
     case tsParamPut:
     case tsMethodValue:
     case tsMethodPut:
-      return PathStep(c);
+      if constexpr (!kBytes<Unit>) return PathStep(c);
+      break;
   }
   return Fail(teParseUnexpected);  // not reached: every state is handled above
 }
 
 // --- Whitespace and comments -------------------------------------------------
 
-inline __attribute__((always_inline)) Step Machine::SpaceOrComment(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::SpaceOrComment(char16_t c) {
   TJsonTokenerSrec& level = Level();
   switch (level.state) {
     case tsEatws:
@@ -155,7 +198,8 @@ inline __attribute__((always_inline)) Step Machine::SpaceOrComment(char16_t c) {
 // Passes over the whitespace from `q` on, counting it, and returns the first
 // character that is none (or the end of reach). Indentation comes in runs,
 // mostly of spaces, which go in a loop of their own.
-inline __attribute__((always_inline)) const char16_t* Machine::PassWhitespace(const char16_t* q) {
+template <class Unit>
+inline __attribute__((always_inline)) const Unit* Machine<Unit>::PassWhitespace(const Unit* q) {
   if (q == limit_ || !IsWhitespace(*q)) return q;
   int32_t line = tok_.line, col = tok_.col;
   for (;;) {
@@ -170,7 +214,7 @@ inline __attribute__((always_inline)) const char16_t* Machine::PassWhitespace(co
       }
       ++q;
     }
-    const char16_t* const spaces = q;
+    const Unit* const spaces = q;
     q = PassBlocks<BlockScan::kSpaces>(q, readEnd_);
     while (q != limit_ && *q == u' ') ++q;
     col += static_cast<int32_t>(q - spaces);
@@ -183,7 +227,8 @@ inline __attribute__((always_inline)) const char16_t* Machine::PassWhitespace(co
 
 // --- Values --------------------------------------------------------------------
 
-inline __attribute__((always_inline)) Step Machine::ValueStart(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::ValueStart(char16_t c) {
   TJsonTokenerSrec& level = Level();
   switch (c) {
     case u'"':
@@ -209,6 +254,7 @@ inline __attribute__((always_inline)) Step Machine::ValueStart(char16_t c) {
     case u'[':
     case u'{':
       level.current = NewValue(c == u'[' ? stArray : stObject);
+      Opened();
       if (ValuesAtOnce()) return PlainAtOnce(p_, Plain::kBracketOrComma);
       return SkipPast(c == u'[' ? tsArray : tsObjectFieldStart);
     case u'(':
@@ -231,10 +277,13 @@ inline __attribute__((always_inline)) Step Machine::ValueStart(char16_t c) {
     return Step::kAgain;
   }
   level.state = tsIdentifier;
-  return PathMode() ? NameStep(c) : BareWord(c);
+  if constexpr (!kBytes<Unit>)
+    if (PathMode()) return NameStep(c);
+  return BareWord(c);
 }
 
-inline __attribute__((always_inline)) Step Machine::ArrayState(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::ArrayState(char16_t c) {
   switch (Level().state) {
     case tsArray:
       if (c == u']') return SkipPast(tsFinish);
@@ -249,7 +298,8 @@ inline __attribute__((always_inline)) Step Machine::ArrayState(char16_t c) {
   }
 }
 
-inline __attribute__((always_inline)) Step Machine::ObjectState(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::ObjectState(char16_t c) {
   TJsonTokenerSrec& level = Level();
   switch (level.state) {
     case tsObjectFieldStart:
@@ -282,25 +332,27 @@ inline __attribute__((always_inline)) Step Machine::ObjectState(char16_t c) {
 // --- Strings and names ---------------------------------------------------------
 
 // Inside a quoted string value (tsString) or member name (tsObjectField).
-inline __attribute__((always_inline)) Step Machine::Quoted(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::Quoted(char16_t c) {
   TJsonTokenerSrec& level = Level();
   const bool name = level.state == tsObjectField;
   const char16_t quote = tok_.quote_char;
   if (c == quote) {
     // A value takes the buffer by length, so an escaped U+0000 stays in it;
     // a name ends at its first U+0000.
-    return QuotedDone(name ? BufferText() : std::u16string_view(pb_.FBuf, pb_.FBPos), name);
+    return QuotedDone(name ? BufferText() : std::u16string_view(pb_.Data(), pb_.Position()), name);
   }
   if (c == u'\\') return StartEscape();
   if (c == u'\0') return Append(c);
-  const char16_t* end = ScanQuoted(quote);
+  const Unit* end = ScanQuoted(quote);
   if (const std::u16string_view whole = WholeQuoted(end, quote); !whole.empty())
     return QuotedDone(whole, name);
   return TakeRun(end);
 }
 
 // The closing quote of a string value or member name holding `text`.
-inline __attribute__((always_inline)) Step Machine::QuotedDone(std::u16string_view text, bool name) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::QuotedDone(std::u16string_view text, bool name) {
   TJsonTokenerSrec& level = Level();
   if (name) {
     level.field_name.assign(text);
@@ -312,14 +364,16 @@ inline __attribute__((always_inline)) Step Machine::QuotedDone(std::u16string_vi
 
 // A backslash in a string, name or bare word: the escape returns to the
 // state it interrupts.
-Step Machine::StartEscape() {
+template <class Unit>
+Step Machine<Unit>::StartEscape() {
   TJsonTokenerSrec& level = Level();
   level.saved_state = level.state;
   level.state = tsStringEscape;
   return Step::kConsume;
 }
 
-inline __attribute__((always_inline)) Step Machine::Escape(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::Escape(char16_t c) {
   TJsonTokenerSrec& level = Level();
   if (level.state != tsStringEscape) {  // the hex digits of "\u" and "\x"
     const int digit = HexValue(c);
@@ -341,7 +395,8 @@ inline __attribute__((always_inline)) Step Machine::Escape(char16_t c) {
 }
 
 // An unquoted member name runs up to ':' or the end marker, spaces and all.
-inline __attribute__((always_inline)) Step Machine::UnquotedName(char16_t c) {
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::UnquotedName(char16_t c) {
   if (c == u':' || c == u'\0') {
     Level().field_name.assign(BufferText());
     SkipTo(tsObjectFieldEnd);
@@ -357,7 +412,8 @@ inline __attribute__((always_inline)) Step Machine::UnquotedName(char16_t c) {
 // array, the elements after it as far as they are as plain); any other value
 // gets a level of its own, whose states are the same, and comes back through
 // `add`.
-Step Machine::ContainerValue(char16_t c, TJsonTokenerState add) {
+template <class Unit>
+Step Machine<Unit>::ContainerValue(char16_t c, TJsonTokenerState add) {
   if (!ValuesAtOnce()) return Push(add, true);
   IJsonObject value = ScalarAtOnce(c);
   if (!value && (c == u'-' || IsDigit(c))) {
@@ -380,7 +436,8 @@ Step Machine::ContainerValue(char16_t c, TJsonTokenerState add) {
 // The string, literal or number that starts at the current character `c` and
 // ends within reach, read at once with the reading position left on its last
 // character; nil, and nothing consumed, for any other value.
-IJsonObject Machine::ScalarAtOnce(char16_t c) {
+template <class Unit>
+IJsonObject Machine<Unit>::ScalarAtOnce(char16_t c) {
   if (c == u'"' || c == u'\'') {
     const auto text = QuotedAtOnce(c, valueText_, false);
     return text ? NewValue(*text) : nullptr;
@@ -395,116 +452,159 @@ IJsonObject Machine::ScalarAtOnce(char16_t c) {
 // as the text is plain: quoted texts, literals and numbers that end within
 // reach (see ScalarAtOnce), separators, whitespace without comments, and
 // nested arrays and objects, which get their levels here and hand their
-// values down when they close. `at` says where the run stands: on the container's opening
-// bracket or a comma, or on the opening quote of a member name (the current
-// character; `q` not used), or before or after a value (`q` the next
-// character). Whatever stops the run is left to the state that reads it, on
-// the level that reads it.
-Step Machine::PlainAtOnce(const char16_t* q, Plain at) {
-  bool array = Level().current->IsType(stArray);
-  std::u16string_view name;  // of the member whose value comes next
+// values down when they close. `at` says where the run stands: on the
+// container's opening bracket or a comma, or on the opening quote of a member
+// name (the current character; `q` not used), or before or after a value (`q`
+// the next character). Whatever stops the run is left to the state that
+// reads it, on the level that reads it. Each place of the run has its step,
+// which moves the run on or leaves it with the machine's step.
+template <class Unit>
+Step Machine<Unit>::PlainAtOnce(const Unit* q, Plain at) {
+  PlainRun run{q, at, Level().current->IsType(stArray), {}};
   for (;;) {
-    TJsonTokenerSrec& level = Level();
-    // Leaves the run before `q`, which `s` reads; a member's name waits in
-    // the level for the value that the machine reads.
-    const auto stopBefore = [&](TJsonTokenerState s) {
-      if (!array && at == Plain::kValue) level.field_name.assign(name);
-      return StopBefore(q, s);
-    };
-    switch (at) {
-      case Plain::kBracketOrComma:
-        q = PassWhitespace(p_ + 1);
-        if (array) {
-          at = Plain::kValue;
-          continue;
-        }
-        if (q != limit_ && *q == u'}') break;
-        if (q == limit_ || (*q != u'"' && *q != u'\'')) return stopBefore(tsObjectFieldStart);
-        Take(q);
-        at = Plain::kName;
-        continue;
-      case Plain::kName: {
-        const char16_t quote = *p_;
-        const auto text = QuotedAtOnce(quote, nameText_, true);
-        if (!text) {  // the name as tsObjectFieldStart takes it
-          ClearBuffer();
-          tok_.quote_char = quote;
-          level.state = tsObjectField;
-          return Step::kConsume;
-        }
-        // The name waits in the text (or in nameText_) while it stays in
-        // this run.
-        name = *text;
-        q = PassWhitespace(p_ + 1);
-        if (q == limit_ || *q != u':') {
-          level.field_name.assign(name);
-          return stopBefore(tsObjectFieldEnd);
-        }
-        Take(q);
-        q = PassWhitespace(p_ + 1);
-        at = Plain::kValue;
-        continue;
-      }
-      case Plain::kValue: {
-        const TJsonTokenerState here = array ? tsArray : tsObjectValue;
-        if (q == limit_) return stopBefore(here);
-        const char16_t c = *q;
-        if (array && c == u']') break;  // after '[' or ','
-        if (c == u'[' || c == u'{') {
-          // A level that cannot read its values at once is the machine's.
-          if (tok_.depth >= TJsonTokenizer::kLevels - 2) return stopBefore(here);
-          Take(q);
-          if (!array) level.field_name.assign(name);
-          level.state = array ? tsArrayAdd : tsObjectValueAdd;
-          // Levels above the top are in their reset state: new, or reset
-          // when they were left.
-          level_ = &tok_.stack[++tok_.depth];
-          array = c == u'[';
-          level_->current = NewValue(array ? stArray : stObject);
-          at = Plain::kBracketOrComma;
-          continue;
-        }
-        Take(q);
-        IJsonObject value = ScalarAtOnce(c);
-        if (!value) {
-          --tok_.col;
-          return stopBefore(here);
-        }
-        if (array)
-          level.current->AsArray()->Add(std::move(value));
-        else
-          level.current->AsObject()->PutO(name, std::move(value));
-        q = p_ + 1;
-        at = Plain::kAfterValue;
-        continue;
-      }
-      case Plain::kAfterValue:
-        q = PassWhitespace(q);
-        if (q != limit_ && *q == u',') {
-          Take(q);
-          at = Plain::kBracketOrComma;
-          continue;
-        }
-        if (q == limit_ || *q != (array ? u']' : u'}'))
-          return stopBefore(array ? tsArraySep : tsObjectSep);
-        break;
+    std::optional<Step> left;
+    switch (run.at) {
+      case Plain::kBracketOrComma: left = PlainOpened(run); break;
+      case Plain::kName: left = PlainName(run); break;
+      case Plain::kValue: left = PlainValue(run); break;
+      case Plain::kAfterValue: left = PlainAfterValue(run); break;
+      case Plain::kClosing: left = PlainClosing(run); break;
     }
-    // The closing bracket at `q`: the container is complete. The top level
-    // stops there; any other hands its value to the container below.
-    Take(q);
-    if (tok_.depth == 0) return SkipPast(tsFinish);
-    IJsonObject value = std::move(Level().current);
-    tok_.ResetLevel(tok_.depth--);
-    level_ = &tok_.stack[tok_.depth];
-    const TJsonTokenerState add = level_->state;
-    AddToContainer(add, std::move(value));
-    array = add == tsArrayAdd;
-    q = p_ + 1;
-    at = Plain::kAfterValue;
+    if (left) return *left;
   }
 }
 
-void Machine::AddToContainer(TJsonTokenerState add, IJsonObject value) {
+// Leaves the run before `q`, which `s` reads; a member's name waits in the
+// level for the value that the machine reads.
+template <class Unit>
+inline __attribute__((always_inline)) Step Machine<Unit>::PlainStop(const PlainRun& run,
+                                                                   TJsonTokenerState s) {
+  if (!run.array && run.at == Plain::kValue) Level().field_name.assign(run.name);
+  return StopBefore(run.q, s);
+}
+
+// After the opening bracket or a comma: a value in an array, a member's
+// quoted name in an object.
+template <class Unit>
+inline __attribute__((always_inline)) std::optional<Step> Machine<Unit>::PlainOpened(PlainRun& run) {
+  run.q = PassWhitespace(p_ + 1);
+  if (run.array) {
+    run.at = Plain::kValue;
+    return std::nullopt;
+  }
+  const Unit* const q = run.q;
+  if (q != limit_ && *q == u'}') {
+    run.at = Plain::kClosing;
+    return std::nullopt;
+  }
+  if (q == limit_ || (*q != u'"' && *q != u'\'')) return PlainStop(run, tsObjectFieldStart);
+  Take(q);
+  run.at = Plain::kName;
+  return std::nullopt;
+}
+
+// On the opening quote of a member name: the name, and the colon after it.
+template <class Unit>
+inline __attribute__((always_inline)) std::optional<Step> Machine<Unit>::PlainName(PlainRun& run) {
+  const char16_t quote = *p_;
+  const auto text = QuotedAtOnce(quote, nameText_, true);
+  if (!text) {  // the name as tsObjectFieldStart takes it
+    ClearBuffer();
+    tok_.quote_char = quote;
+    Level().state = tsObjectField;
+    return Step::kConsume;
+  }
+  // The name waits in the text (or in nameText_) while it stays in this run.
+  run.name = *text;
+  run.q = PassWhitespace(p_ + 1);
+  if (run.q == limit_ || *run.q != u':') {
+    Level().field_name.assign(run.name);
+    return PlainStop(run, tsObjectFieldEnd);
+  }
+  Take(run.q);
+  run.q = PassWhitespace(p_ + 1);
+  run.at = Plain::kValue;
+  return std::nullopt;
+}
+
+// Before a value: a nested container gets its level, a plain value goes into
+// the container.
+template <class Unit>
+inline __attribute__((always_inline)) std::optional<Step> Machine<Unit>::PlainValue(PlainRun& run) {
+  TJsonTokenerSrec& level = Level();
+  const TJsonTokenerState here = run.array ? tsArray : tsObjectValue;
+  if (run.q == limit_) return PlainStop(run, here);
+  const char16_t c = *run.q;
+  if (run.array && c == u']') {  // after '[' or ','
+    run.at = Plain::kClosing;
+    return std::nullopt;
+  }
+  if (c == u'[' || c == u'{') {
+    // A level that cannot read its values at once is the machine's.
+    if (tok_.depth >= TJsonTokenizer::kLevels - 2) return PlainStop(run, here);
+    Take(run.q);
+    if (!run.array) level.field_name.assign(run.name);
+    level.state = run.array ? tsArrayAdd : tsObjectValueAdd;
+    // Levels above the top are in their reset state: new, or reset when
+    // they were left.
+    level_ = &tok_.stack[++tok_.depth];
+    run.array = c == u'[';
+    level_->current = NewValue(run.array ? stArray : stObject);
+    Opened();
+    run.at = Plain::kBracketOrComma;
+    return std::nullopt;
+  }
+  Take(run.q);
+  IJsonObject value = ScalarAtOnce(c);
+  if (!value) {
+    --tok_.col;
+    return PlainStop(run, here);
+  }
+  if (run.array)
+    level.current->AsArray()->Add(std::move(value));
+  else
+    level.current->AsObject()->PutO(run.name, std::move(value));
+  run.q = p_ + 1;
+  run.at = Plain::kAfterValue;
+  return std::nullopt;
+}
+
+// After a value: a comma, or the container's closing bracket.
+template <class Unit>
+inline __attribute__((always_inline)) std::optional<Step> Machine<Unit>::PlainAfterValue(PlainRun& run) {
+  run.q = PassWhitespace(run.q);
+  const Unit* const q = run.q;
+  if (q != limit_ && *q == u',') {
+    Take(q);
+    run.at = Plain::kBracketOrComma;
+    return std::nullopt;
+  }
+  if (q == limit_ || *q != (run.array ? u']' : u'}'))
+    return PlainStop(run, run.array ? tsArraySep : tsObjectSep);
+  run.at = Plain::kClosing;
+  return std::nullopt;
+}
+
+// The closing bracket at `q`: the container is complete. The top level stops
+// there; any other hands its value to the container below.
+template <class Unit>
+inline __attribute__((always_inline)) std::optional<Step> Machine<Unit>::PlainClosing(PlainRun& run) {
+  Take(run.q);
+  if (tok_.depth == 0) return SkipPast(tsFinish);
+  IJsonObject value = std::move(Level().current);
+  Closing();
+  tok_.ResetLevel(tok_.depth--);
+  level_ = &tok_.stack[tok_.depth];
+  const TJsonTokenerState add = level_->state;
+  AddToContainer(add, std::move(value));
+  run.array = add == tsArrayAdd;
+  run.q = p_ + 1;
+  run.at = Plain::kAfterValue;
+  return std::nullopt;
+}
+
+template <class Unit>
+void Machine<Unit>::AddToContainer(TJsonTokenerState add, IJsonObject value) {
   TJsonTokenerSrec& level = Level();
   if (add == tsArrayAdd) {
     level.current->AsArray()->Add(std::move(value));
@@ -517,7 +617,8 @@ void Machine::AddToContainer(TJsonTokenerState add, IJsonObject value) {
 // A literal spelled out in full at the reading position and followed (within
 // reach) by a character that ends it is taken at once, as Literal would take
 // it one character at a time. Anything else goes to Literal.
-Step Machine::WholeLiteral(std::u16string_view literal) {
+template <class Unit>
+Step Machine<Unit>::WholeLiteral(std::u16string_view literal) {
   IJsonObject value = LiteralAtOnce(literal);
   if (!value) return Step::kAgain;
   Level().current = std::move(value);
@@ -526,14 +627,17 @@ Step Machine::WholeLiteral(std::u16string_view literal) {
 
 // WholeLiteral's reading: the literal's value, with the reading position left
 // on its last character; or nil, and nothing consumed.
-IJsonObject Machine::LiteralAtOnce(std::u16string_view literal) {
+template <class Unit>
+IJsonObject Machine<Unit>::LiteralAtOnce(std::u16string_view literal) {
   const auto size = static_cast<ptrdiff_t>(literal.size());
   if (limit_ && limit_ - p_ <= size) return nullptr;
   // One character at a time: the end marker stops the comparison before the
   // text's end is passed.
   for (ptrdiff_t i = 1; i < size; ++i)
     if (p_[i] != literal[i]) return nullptr;
-  const char16_t after = p_[size];
+  char16_t after = p_[size];
+  if constexpr (kBytes<Unit>)
+    if (after >= 0x80) after = DecodeWide(p_ + size, limit_ ? limit_ : readEnd_).units[0];
   if (IsLiteralContinuation(after) || after > 0xFF) return nullptr;
   tok_.st_pos = static_cast<int32_t>(size);
   tok_.col += static_cast<int32_t>(size - 1);
@@ -545,16 +649,17 @@ IJsonObject Machine::LiteralAtOnce(std::u16string_view literal) {
 // turns out to be something else is read on as a bare word (or name step).
 // The first character decides which literal it can be, and the characters
 // before the current one have matched it already.
-Step Machine::Literal(char16_t c) {
+template <class Unit>
+Step Machine<Unit>::Literal(char16_t c) {
   TJsonTokenerSrec& level = Level();
   Append(c);
-  const char16_t first = pb_.FBuf[0];
+  const char16_t first = pb_.Data()[0];
   const std::u16string_view literal = level.state == tsNull         ? kNull
                                       : first == u't' || first == u'T' ? kTrue
                                                                        : kFalse;
   const size_t at = static_cast<size_t>(tok_.st_pos);
   if (at < literal.size() && c != literal[at]) {
-    pb_.FBuf[--pb_.FBPos] = u'\0';
+    pb_.DropLast();
     level.state = tsIdentifier;
     return Step::kAgain;
   }
@@ -573,7 +678,8 @@ Step Machine::Literal(char16_t c) {
 
 // A bare word ends at the end marker, and inside a container also at ','
 // and at that container's closing bracket; spaces and quotes belong to it.
-Step Machine::BareWord(char16_t c) {
+template <class Unit>
+Step Machine<Unit>::BareWord(char16_t c) {
   char16_t closing = u'\0';
   if (tok_.depth > 0) {
     const TJsonTokenerState below = tok_.stack[tok_.depth - 1].state;
@@ -592,7 +698,8 @@ Step Machine::BareWord(char16_t c) {
   return AppendRun([&](char16_t d) { return d != u'\\' && !ends(d); });
 }
 
-Step Machine::Number(char16_t c) {
+template <class Unit>
+Step Machine<Unit>::Number(char16_t c) {
   if (!IsNumberChar(c)) {
     TJsonTokenerSrec& level = Level();
     if (tok_.is_double == 0 && thisKind_ == stArray && PathMode()) {
@@ -623,14 +730,15 @@ Step Machine::Number(char16_t c) {
 // the flags, and the run goes into the buffer at once, the reading position
 // left on its last character. A number holds no tab or line feed: each
 // character adds 1 to `col`.
-void Machine::TakeNumberRun(char16_t c) {
-  const char16_t* const first = p_;
-  const char16_t* last = p_;
+template <class Unit>
+void Machine<Unit>::TakeNumberRun(char16_t c) {
+  const Unit* const first = p_;
+  const Unit* last = p_;
   int32_t isDouble = tok_.is_double, floatcount = tok_.floatcount;
   for (;;) {
     if (IsDigit(c)) {
       // A run of digits at once: each adds 1 to floatcount while it counts.
-      const char16_t* const run = last;
+      const Unit* const run = last;
       while (last + 1 != limit_ && IsDigit(last[1])) ++last;
       if (isDouble == 1 && floatcount >= 0) {
         floatcount += static_cast<int32_t>(last - run + 1);
@@ -650,15 +758,16 @@ void Machine::TakeNumberRun(char16_t c) {
   tok_.floatcount = floatcount;
   tok_.col += static_cast<int32_t>(last - first);
   p_ = last;
-  pb_.Append(first, static_cast<int32_t>(last - first + 1));
+  AppendSource(first, last + 1);
 }
 
 // A number in its usual form that ends within reach and whose value needs
 // no rounding rule of its kind: its value read straight from the text, as
 // NumberValue would read it from the token buffer, with the reading position
 // left on its last character. Otherwise nil, and nothing consumed.
-IJsonObject Machine::NumberAtOnce() {
-  PlainNumber number;
+template <class Unit>
+IJsonObject Machine<Unit>::NumberAtOnce() {
+  PlainNumber<Unit> number;
   if (!ScanPlainNumber(p_, limit_, readEnd_, number) || number.end == limit_ || IsNumberChar(*number.end))
     return nullptr;
   IJsonObject value;
@@ -684,19 +793,24 @@ IJsonObject Machine::NumberAtOnce() {
 
 // The value of the number text in the token buffer, by the flags gathered
 // while it was read: integer, currency (at most four decimals) or double.
-IJsonObject Machine::NumberValue() {
+template <class Unit>
+IJsonObject Machine<Unit>::NumberValue() {
   const std::u16string_view text = BufferText();
   if (tok_.is_double == 0) return NewValue(ReaderInteger(text));
   const int decimals = tok_.floatcount;
   if (decimals < 0) return NewValue(ReaderDouble(text));
-  // Drop the point in place; only `decimals` digits after it take part.
+  // The digits without the point; only `decimals` digits after it take part.
   const size_t point = std::min(text.find(u'.'), text.size());
-  char16_t* digits = pb_.FBuf;
   const size_t tail = std::min<size_t>(decimals, text.size() - std::min(text.size(), point + 1));
-  std::memmove(digits + point, digits + point + 1, tail * sizeof(char16_t));
-  const int64_t units = ReaderInteger(std::u16string_view(digits, point + tail));
+  valueText_.Clear();
+  valueText_.Append(text.data(), text.data() + point);
+  valueText_.Append(text.data() + point + 1, text.data() + point + 1 + tail);
+  const int64_t units = ReaderInteger(valueText_.View());
   return NewValue(Currency{ReaderCurrency(units, decimals)});
 }
+
+template class Machine<char16_t>;
+template class Machine<char8_t>;
 
 }  // namespace json_internal::reader
 
@@ -735,17 +849,18 @@ IJsonObject TJsonObject::ParseEx(TJsonTokenizer& tok, const char16_t* str, int32
                                  bool strict, const IJsonObject& This,
                                  TJsonFindOptions options, const IJsonObject& put,
                                  TJsonType dt) {
-  return Machine(tok, str, len, nullptr, strict, This, options, put, dt).Run(false);
+  return Machine<char16_t>(tok, str, len, nullptr, strict, This, options, put, dt).Run(false);
 }
 
 IJsonObject TJsonObject::ParseString(TJsonText s, bool strict, bool partial,
                                      const IJsonObject& This, TJsonFindOptions options,
                                      const IJsonObject& put, TJsonType dt) {
-  // A large document is read into chunks of its own, so that it can be freed by them.
+  // A large document is read into a region of its own, so that it can go
+  // whole (memory/blockpool.h).
   json_internal::PoolRegion region(!This && json_internal::WorthARegion(s.c_str(), s.known_end()));
   TJsonTokenizer tok;
   IJsonObject result =
-      Machine(tok, s.c_str(), -1, s.known_end(), strict, This, options, put, dt).Run(true);
+      Machine<char16_t>(tok, s.c_str(), -1, s.known_end(), strict, This, options, put, dt).Run(true);
   if (tok.err != teSuccess) return nullptr;
   if (!partial && s.c_str()[tok.char_offset] != u'\0') return nullptr;
   region.Keep(result.get());

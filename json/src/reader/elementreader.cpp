@@ -1,12 +1,15 @@
 // The element reader: the document is read in pieces of 64 Ki characters by
-// ParseEx, whose tokenizer keeps its state between pieces. An array takes in
-// each element once it is complete; after each piece the elements it
-// completed are moved out and their slots emptied, so that only about a
-// piece's worth of elements is held at a time. The whole document is read
+// the reader's machine, whose tokenizer keeps its state between pieces. An
+// array takes in each element once it is complete; after each piece the
+// elements that the array in progress (which the machine tells, see
+// ContainerWatch) completed are moved out and their slots emptied, so that
+// only about a piece's worth of elements is held at a time. The whole document is read
 // exactly as one read of the text would read it.
 #include <algorithm>
 
 #include <quorlin/jsonobject.h>
+
+#include "reader/machine.h"
 
 namespace {
 
@@ -25,31 +28,40 @@ bool TJsonElementReader::Next(IJsonObject& element) {
 }
 
 void TJsonElementReader::ReadPiece() {
+  // The array in progress is the one the machine opened on level 0, or on
+  // level 1 under the member asked for, and has not closed yet.
+  struct InProgress final : json_internal::reader::ContainerWatch {
+    explicit InProgress(TJsonElementReader& reader) : reader(reader) {}
+    void Opened(int32_t depth, const IJsonObject& container, std::u16string_view member) override {
+      if (IsArray(container) && (depth == 0 || (!reader.FMember.empty() && member == reader.FMember))) {
+        reader.FInProgress = container;
+        reader.FInProgressDepth = depth;
+      }
+    }
+    void Closing(int32_t depth) override {
+      if (depth == reader.FInProgressDepth) reader.FInProgress.reset();
+    }
+    TJsonElementReader& reader;
+  } inProgress(*this);
+
   // After the text the reader gets its end marker, which ends a bare word.
   static constexpr char16_t kEnd[] = u"";
+  static const IJsonObject kNone;
   const size_t length = std::min(kPiece, FText.size() - FRead);
-  const IJsonObject document =
-      length > 0 ? TJsonObject::ParseEx(FTok, FText.data() + FRead, static_cast<int32_t>(length),
-                                        /*strict=*/false)
-                 : TJsonObject::ParseEx(FTok, kEnd, 1, /*strict=*/false);
+  json_internal::reader::Machine<char16_t> machine(
+      FTok, length > 0 ? FText.data() + FRead : kEnd, length > 0 ? static_cast<int32_t>(length) : 1,
+      nullptr, /*strict=*/false, kNone, {}, kNone, stNull);
+  machine.Watch(&inProgress);
+  const IJsonObject document = machine.Run(false);
   FRead += length;
   if (FTok.err == teContinue && length > 0) {
-    if (const IJsonObject array = ArrayInProgress()) TakeElements(array);
+    if (FInProgress) TakeElements(FInProgress);
   } else if (FTok.err == teSuccess && document) {
     Finish(document);
   } else {
     FStatus = esFailed;
+    FInProgress.reset();
   }
-}
-
-IJsonObject TJsonElementReader::ArrayInProgress() {
-  const IJsonObject& top = FTok.stack[0].current;
-  if (IsArray(top)) return top;
-  // A top-level object's member array is read one level down.
-  if (!FMember.empty() && top && top->IsType(stObject) && FTok.depth >= 1 &&
-      FTok.stack[0].field_name == FMember && IsArray(FTok.stack[1].current))
-    return FTok.stack[1].current;
-  return nullptr;
 }
 
 void TJsonElementReader::TakeElements(const IJsonObject& array) {
@@ -75,4 +87,5 @@ void TJsonElementReader::Finish(const IJsonObject& document) {
     FStatus = esWhole;
   }
   FTaking = nullptr;
+  FInProgress.reset();
 }

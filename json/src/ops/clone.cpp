@@ -3,12 +3,11 @@
 #include <vector>
 
 #include <quorlin/jsonobject.h>
-#include "treewalk.h"
+#include "model/treewalk.h"
 
 namespace {
 
 using json_internal::IsContainer;
-using json_internal::OnPath;
 using json_internal::TreeWalk;
 using json_internal::WalkFrame;
 using json_internal::WalkStep;
@@ -52,7 +51,7 @@ IJsonObject TJsonObject::Clone() const {
       IJsonObject made = child ? copy(*child) : nullptr;
       PutAtChild(*copies.back(), at, made);
       if (!IsContainer(child)) return WalkStep::kNext;
-      if (OnPath(child)) return WalkStep::kStop;
+      if (at.ChildLeadsBack()) return WalkStep::kStop;
       copies.push_back(made.get());  // kept alive by the copy it was put in
       return WalkStep::kEnter;
     }

@@ -1,8 +1,10 @@
 // Reading JSON text from bytes: JsonFromUtf8, TJsonObject::ParseStream and
-// TJsonObject::ParseFile. The bytes are decoded a piece at a time into UTF-16
-// units and handed to ParseEx, which carries the reading over from piece to
-// piece; the text is never held whole.
-#include "reader_bytes.h"
+// TJsonObject::ParseFile, a piece at a time (see bytes.h); the text is
+// never held whole.
+#include "reader/bytes.h"
+
+#include "memory/blockpool.h"
+#include "reader/machine.h"
 
 #include <quorlin/utf8.h>
 
@@ -17,58 +19,26 @@
 namespace json_internal {
 namespace {
 
-// Decodes UTF-8 from `in` (`count` bytes) into `out`, which has room for
-// `count` units; a byte that starts no well-formed sequence gives U+FFFD.
-// Returns the bytes taken: all of them, unless `atEnd` is false and the last
-// three or fewer bytes start no whole sequence, which the next bytes may
-// complete (decoded again with them, they give what they would have given
-// in one text).
-size_t DecodeUtf8(const unsigned char* in, size_t count, bool atEnd, char16_t* out,
-                  size_t& written) {
-  size_t i = 0;
-  char16_t* o = out;
-  while (i < count) {
-#ifdef __SSE2__
-    // ASCII sixteen bytes at a time.
-    while (count - i >= 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-      if (_mm_movemask_epi8(bytes) != 0) break;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8),
-                       _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
-      i += 16;
-      o += 16;
-    }
-    if (i == count) break;
-#endif
-    if (in[i] < 0x80) {
-      *o++ = in[i++];
-      continue;
-    }
-    const TJsonUtf8Sequence sequence = JsonDecodeUtf8(
-        std::string_view(reinterpret_cast<const char*>(in + i), count - i));
-    if (sequence.length == 0 && !atEnd && count - i < 4) break;
-    if (sequence.length == 0) {
-      *o++ = u'\uFFFD';
-      ++i;
-      continue;
-    }
-    if (sequence.code >= 0x10000) {
-      const char32_t above = sequence.code - 0x10000;
-      *o++ = static_cast<char16_t>(0xD800 + (above >> 10));
-      *o++ = static_cast<char16_t>(0xDC00 + (above & 0x3FF));
-    } else {
-      *o++ = static_cast<char16_t>(sequence.code);
-    }
-    i += static_cast<size_t>(sequence.length);
+// The most bytes or units one call of the machine reads: its lengths are
+// 32-bit.
+constexpr size_t kMostAtOnce = size_t{1} << 30;
+
+// How many of the `count` bytes end whole UTF-8 characters: all, unless the
+// last three or fewer are the start of a sequence the next bytes may
+// complete. Those wait for them, so that every character is read whole.
+size_t WholeCharacters(const unsigned char* bytes, size_t count) {
+  for (size_t back = 1; back <= 3 && back <= count; ++back) {
+    const unsigned char byte = bytes[count - back];
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back && byte < 0xF8 ? count - back : count;
   }
-  written = static_cast<size_t>(o - out);
-  return i;
+  return count;
 }
 
 // UTF-16LE: two bytes a unit; a last odd byte gives U+FFFD at the end.
-size_t DecodeUtf16Le(const unsigned char* in, size_t count, bool atEnd, char16_t* out,
-                     size_t& written) {
+size_t UnitsFromUtf16Le(const unsigned char* in, size_t count, bool atEnd, char16_t* out,
+                        size_t& written) {
   const size_t units = count / 2;
   for (size_t k = 0; k < units; ++k)
     out[k] = static_cast<char16_t>(in[2 * k] | in[2 * k + 1] << 8);
@@ -83,7 +53,7 @@ size_t DecodeUtf16Le(const unsigned char* in, size_t count, bool atEnd, char16_t
 }  // namespace
 
 BytesReader::BytesReader(bool strict, ByteLayout layout, size_t pieceUnits)
-    : strict_(strict), layout_(layout), units_(std::max<size_t>(pieceUnits, 4)) {}
+    : strict_(strict), layout_(layout), pieceUnits_(std::max<size_t>(pieceUnits, 4)) {}
 
 bool BytesReader::Feed(const void* bytes, size_t count) {
   const auto* in = static_cast<const unsigned char*>(bytes);
@@ -139,20 +109,24 @@ void BytesReader::DecideLayout() {
   std::memmove(held_, held_ + mark, heldCount_);
 }
 
-// Decodes `count` bytes a slice at a time into the unit buffer and reads
-// each slice; returns the bytes taken (all of them unless the last few are
-// a sequence cut off and `atEnd` is false).
+// Reads `count` bytes; returns the bytes taken (all of them unless the last
+// few are a character cut off and `atEnd` is false).
 size_t BytesReader::Decode(const unsigned char* bytes, size_t count, bool atEnd) {
-  const bool utf16 = layout_ == ByteLayout::kUtf16Le;
-  // UTF-8 gives at most a unit a byte, UTF-16LE one for two bytes.
-  const size_t slice = utf16 ? units_.size() * 2 : units_.size();
+  return layout_ == ByteLayout::kUtf16Le ? DecodeUtf16Le(bytes, count, atEnd)
+                                         : ReadUtf8(bytes, count, atEnd);
+}
+
+// UTF-16LE goes a slice at a time through the unit buffer, made when the
+// first is read.
+size_t BytesReader::DecodeUtf16Le(const unsigned char* bytes, size_t count, bool atEnd) {
+  units_.resize(pieceUnits_);
+  const size_t slice = units_.size() * 2;
   size_t taken = 0;
   while (taken < count && !stopped_) {
     const size_t part = std::min(slice, count - taken);
     const bool last = taken + part == count;
     size_t written = 0;
-    const size_t used = utf16 ? DecodeUtf16Le(bytes + taken, part, atEnd && last, units_.data(), written)
-                              : DecodeUtf8(bytes + taken, part, atEnd && last, units_.data(), written);
+    const size_t used = UnitsFromUtf16Le(bytes + taken, part, atEnd && last, units_.data(), written);
     Parse(units_.data(), written);
     taken += used;
     if (last && used < part) break;  // cut off at the end: held for the next bytes
@@ -160,15 +134,32 @@ size_t BytesReader::Decode(const unsigned char* bytes, size_t count, bool atEnd)
   return taken;
 }
 
-void BytesReader::Parse(const char16_t* units, size_t count) {
+// UTF-8 goes to the machine as it is, in whole characters.
+size_t BytesReader::ReadUtf8(const unsigned char* bytes, size_t count, bool atEnd) {
+  size_t taken = 0;
+  while (taken < count && !stopped_) {
+    size_t part = std::min(kMostAtOnce, count - taken);
+    if (!atEnd || taken + part < count) part = WholeCharacters(bytes + taken, part);
+    if (part == 0) break;  // a character cut off at the end: held for the next bytes
+    Parse(reinterpret_cast<const char8_t*>(bytes + taken), part);
+    taken += part;
+  }
+  return taken;
+}
+
+template <class Unit>
+void BytesReader::Parse(const Unit* units, size_t count) {
   if (count == 0 || stopped_) return;
-  IJsonObject value = TJsonObject::ParseEx(tok_, units, static_cast<int32_t>(count), strict_);
+  static const IJsonObject kNoThis;
+  reader::Machine<Unit> machine(tok_, units, static_cast<int32_t>(count), nullptr, strict_, kNoThis,
+                                {}, kNoThis, stNull);
+  IJsonObject value = machine.Run(false);
   if (tok_.err == teContinue) return;
   if (tok_.err == teSuccess) {
     // A value complete at the end of the piece may still be followed by
     // whitespace and comments, which are read as ParseString reads them.
     value_ = std::move(value);
-    if (static_cast<size_t>(tok_.char_offset) < count) stopped_ = true;
+    if (machine.Read() < count) stopped_ = true;
     return;
   }
   value_.reset();
@@ -180,13 +171,10 @@ void BytesReader::Parse(const char16_t* units, size_t count) {
 using json_internal::ByteLayout;
 using json_internal::BytesReader;
 
-IJsonObject JsonFromUtf8(std::string_view text) {
-  BytesReader reader(false, ByteLayout::kUtf8);
-  reader.Feed(text.data(), text.size());
-  return reader.Finish();
-}
+namespace {
 
-IJsonObject TJsonObject::ParseStream(TJsonStream& stream, bool strict) {
+// The text of a stream of bytes in either layout.
+IJsonObject ReadStream(TJsonStream& stream, bool strict) {
   BytesReader reader(strict, ByteLayout::kDetect);
   std::string bytes(json_internal::kReadPieceBytes, '\0');
   for (;;) {
@@ -195,6 +183,26 @@ IJsonObject TJsonObject::ParseStream(TJsonStream& stream, bool strict) {
     if (got == 0 || !reader.Feed(bytes.data(), static_cast<size_t>(got))) break;
   }
   return reader.Finish();
+}
+
+}  // namespace
+
+IJsonObject JsonFromUtf8(std::string_view text) {
+  // A large document is read into a region of its own, so that it can go
+  // whole (memory/blockpool.h).
+  json_internal::PoolRegion region(static_cast<ptrdiff_t>(text.size()) >= json_internal::kRegionMinUnits);
+  BytesReader reader(false, ByteLayout::kUtf8);
+  reader.Feed(text.data(), text.size());
+  IJsonObject result = reader.Finish();
+  region.Keep(result.get());
+  return result;
+}
+
+IJsonObject TJsonObject::ParseStream(TJsonStream& stream, bool strict) {
+  json_internal::PoolRegion region(stream.Size() >= json_internal::kRegionMinUnits);
+  IJsonObject result = ReadStream(stream, strict);
+  region.Keep(result.get());
+  return result;
 }
 
 IJsonObject TJsonObject::ParseFile(const TJsonString& fileName, bool strict) {

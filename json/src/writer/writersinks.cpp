@@ -146,7 +146,12 @@ int32_t TJsonUnicodeWriterStream::Append(const char16_t* buf, int32_t Size) {
 int32_t TJsonWriterFake::Append(const char16_t* buf, int32_t Size) {
   (void)buf;
   FSize += Size;
-  return FSize;
+  return Total();
+}
+
+int32_t TJsonWriterFake::Total() const noexcept {
+  return static_cast<int32_t>(std::clamp<int64_t>(FSize, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 int32_t TJsonWriterFake::Append(const char16_t* buf) { return TJsonWriter::Append(buf); }

@@ -1,17 +1,18 @@
 // Path mode of the reader: the compound steps ('.', '[' ']', '(' ')'), the
 // name steps that tsIdentifier takes on an object, an array or a method value,
 // and where '.' and '[' steps put the containers they create. The states
-// that read JSON text are in reader.cpp.
+// that read JSON text are in reader/machine.cpp.
 #include <limits>
 
-#include "reader_machine.h"
+#include "reader/machine.h"
 
 namespace json_internal::reader {
 
 // Puts a container made for a '.' or '[' step into the value the step is
 // applied to: under the step's name into an object, at the end of an array.
 // Any other parent (a method value's result, say) has no place for it.
-bool Machine::PutIntoParent(const IJsonObject& value) {
+template <class Unit>
+bool Machine<Unit>::PutIntoParent(const IJsonObject& value) {
   const IJsonObject& parent = Level().parent;
   if (!parent) return false;
   if (TJsonTableString* table = parent->AsObject()) {
@@ -27,50 +28,72 @@ bool Machine::PutIntoParent(const IJsonObject& value) {
 
 // --- Path mode: the compound steps '.', '[' ']' and '(' ')' ----------------
 
-Step Machine::PathStep(char16_t c) {
+template <class Unit>
+Step Machine<Unit>::PathStep(char16_t c) {
+  switch (Level().state) {
+    case tsEvalProperty:
+    case tsEvalArray:
+      return StepOpens();
+    case tsParamValue:
+    case tsParamPut:
+      return IndexArgument(c);
+    default:  // tsEvalMethod, tsMethodValue, tsMethodPut
+      return CallArguments(c);
+  }
+}
+
+// A '.' or '[' step: the value it applies to must be an object or an array
+// (made, when paths create what is missing).
+template <class Unit>
+Step Machine<Unit>::StepOpens() {
+  TJsonTokenerSrec& level = Level();
+  const bool property = level.state == tsEvalProperty;
+  const TJsonType kind = property ? stObject : stArray;
+  const TJsonTokenizerError error = property ? teEvalObject : teEvalArray;
+  if (!level.current && create_) {
+    level.current = NewValue(kind);
+    if (!PutIntoParent(level.current)) return Fail(error);
+  } else if (!level.current || !level.current->IsType(kind)) {
+    return Fail(error);
+  }
+  ClearBuffer();
+  level.state = property ? tsIdentifier : tsParamValue;
+  return Step::kAgain;
+}
+
+// The index between '[' and ']', read one level up.
+template <class Unit>
+Step Machine<Unit>::IndexArgument(char16_t c) {
+  TJsonTokenerSrec& level = Level();
+  if (level.state == tsParamValue) {
+    if (c == u']') {  // "[]": no index waiting
+      level.state = tsIdentifier;
+      return Step::kConsume;
+    }
+    ++argDepth_;
+    return Push(tsParamPut);
+  }
+  --argDepth_;  // tsParamPut
+  // An index that names nothing cannot address an element (rather than
+  // leaving no index waiting, which would mean the last element).
+  if (!finished_) return Fail(teEvalInt);
+  level.obj = std::move(finished_);
+  ClearBuffer();
+  SkipTo(tsIdentifier);
+  return c == u']' ? Step::kConsume : Fail(teEvalArray);
+}
+
+// A call's arguments between '(' and ')', each read one level up.
+template <class Unit>
+Step Machine<Unit>::CallArguments(char16_t c) {
   TJsonTokenerSrec& level = Level();
   switch (level.state) {
-    case tsEvalProperty:
-    case tsEvalArray: {
-      const bool property = level.state == tsEvalProperty;
-      const TJsonType kind = property ? stObject : stArray;
-      const TJsonTokenizerError error = property ? teEvalObject : teEvalArray;
-      if (!level.current && create_) {
-        level.current = NewValue(kind);
-        if (!PutIntoParent(level.current)) return Fail(error);
-      } else if (!level.current || !level.current->IsType(kind)) {
-        return Fail(error);
-      }
-      ClearBuffer();
-      level.state = property ? tsIdentifier : tsParamValue;
-      return Step::kAgain;
-    }
-
-    case tsParamValue:
-      if (c == u']') {  // "[]": no index waiting
-        level.state = tsIdentifier;
-        return Step::kConsume;
-      }
-      ++argDepth_;
-      return Push(tsParamPut);
-
-    case tsParamPut:
-      --argDepth_;
-      // An index that names nothing cannot address an element (rather than
-      // leaving no index waiting, which would mean the last element).
-      if (!finished_) return Fail(teEvalInt);
-      level.obj = std::move(finished_);
-      ClearBuffer();
-      SkipTo(tsIdentifier);
-      return c == u']' ? Step::kConsume : Fail(teEvalArray);
-
     case tsEvalMethod:
       if (!level.current || !level.current->AsMethod()) return Fail(teEvalMethod);
       ClearBuffer();
       level.obj = NewValue(stArray);
       level.state = tsMethodValue;
       return Step::kAgain;
-
     case tsMethodValue:
       if (c == u')') {
         level.state = tsIdentifier;
@@ -78,33 +101,31 @@ Step Machine::PathStep(char16_t c) {
       }
       ++argDepth_;
       return Push(tsMethodPut);
-
-    case tsMethodPut:
-      // The argument is taken here whatever follows it, so the argument
-      // depth goes back down after every argument, not only the last one.
-      --argDepth_;
-      level.obj->AsArray()->Add(std::move(finished_));
-      if (c == u')') {
-        if (level.obj->AsArray()->Length() == 1) level.obj = level.obj->AsArray()->GetO(0);
-        ClearBuffer();
-        SkipTo(tsIdentifier);
-        return Step::kConsume;
-      }
-      if (c == u',') {
-        ClearBuffer();
-        SkipTo(tsMethodValue);
-        return Step::kConsume;
-      }
-      return Fail(teEvalMethod);
-    default:
+    default:  // tsMethodPut
       break;
   }
-  return Fail(teParseUnexpected);  // not reached: only path states come here
+  // The argument is taken here whatever follows it, so the argument depth
+  // goes back down after every argument, not only the last one.
+  --argDepth_;
+  level.obj->AsArray()->Add(std::move(finished_));
+  if (c == u')') {
+    if (level.obj->AsArray()->Length() == 1) level.obj = level.obj->AsArray()->GetO(0);
+    ClearBuffer();
+    SkipTo(tsIdentifier);
+    return Step::kConsume;
+  }
+  if (c == u',') {
+    ClearBuffer();
+    SkipTo(tsMethodValue);
+    return Step::kConsume;
+  }
+  return Fail(teEvalMethod);
 }
 
 // --- Path mode: name steps -------------------------------------------------
 
-Step Machine::NameStep(char16_t c) {
+template <class Unit>
+Step Machine<Unit>::NameStep(char16_t c) {
   // Tabs and line feeds are delimiters: a name holds neither.
   if (!IsDelimiter(c)) return AppendRun<false>([](char16_t d) { return !IsDelimiter(d); });
   TJsonTokenerSrec& level = Level();
@@ -126,7 +147,8 @@ Step Machine::NameStep(char16_t c) {
   }
 }
 
-Step Machine::ObjectStep(char16_t c, TJsonTableString& table) {
+template <class Unit>
+Step Machine<Unit>::ObjectStep(char16_t c, TJsonTableString& table) {
   TJsonTokenerSrec& level = Level();
   const std::u16string_view name = BufferText();
   if (!name.empty()) level.current = table.GetO(name);
@@ -153,7 +175,8 @@ Step Machine::ObjectStep(char16_t c, TJsonTableString& table) {
   return Finish();
 }
 
-Step Machine::ArrayStep(char16_t c, TJsonArray& array) {
+template <class Unit>
+Step Machine<Unit>::ArrayStep(char16_t c, TJsonArray& array) {
   TJsonTokenerSrec& level = Level();
   auto last = [&array] { return array.GetO(array.Length() - 1); };
   auto appended = [&array](TJsonType kind) {
@@ -177,7 +200,7 @@ Step Machine::ArrayStep(char16_t c, TJsonArray& array) {
       if (PutsHere()) {
         array.Add(put_);
         level.current = put_;
-      } else if (pb_.FBPos == 0) {
+      } else if (pb_.Position() == 0) {
         level.current = last();
       }
       level.state = tsFinish;
@@ -185,7 +208,8 @@ Step Machine::ArrayStep(char16_t c, TJsonArray& array) {
   }
 }
 
-Step Machine::IndexStep(char16_t c, TJsonArray& array) {
+template <class Unit>
+Step Machine<Unit>::IndexStep(char16_t c, TJsonArray& array) {
   TJsonTokenerSrec& level = Level();
   const IJsonObject index = std::move(level.obj);
   // Indexes beyond the array's 32-bit range cannot address an element.
@@ -226,7 +250,8 @@ Step Machine::IndexStep(char16_t c, TJsonArray& array) {
 }
 
 // A step on a method value calls it with the arguments collected in `obj`.
-Step Machine::MethodStep(char16_t c, TJsonMethod method) {
+template <class Unit>
+Step Machine<Unit>::MethodStep(char16_t c, TJsonMethod method) {
   TJsonTokenerSrec& level = Level();
   const bool endsPath = c != u'(' && c != u'.' && c != u'[';
   if (endsPath && putValue_ && ActsHere()) {
@@ -243,5 +268,14 @@ Step Machine::MethodStep(char16_t c, TJsonMethod method) {
     default: level.state = tsFinish; return Step::kAgain;
   }
 }
+
+// Path mode reads UTF-16 text only.
+template bool Machine<char16_t>::PutIntoParent(const IJsonObject&);
+template Step Machine<char16_t>::PathStep(char16_t);
+template Step Machine<char16_t>::NameStep(char16_t);
+template Step Machine<char16_t>::ObjectStep(char16_t, TJsonTableString&);
+template Step Machine<char16_t>::ArrayStep(char16_t, TJsonArray&);
+template Step Machine<char16_t>::IndexStep(char16_t, TJsonArray&);
+template Step Machine<char16_t>::MethodStep(char16_t, TJsonMethod);
 
 }  // namespace json_internal::reader

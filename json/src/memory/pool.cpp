@@ -1,7 +1,7 @@
 // Routes new and delete of the classes a document is made of to the block pool.
 #include <quorlin/jsonobject.h>
 
-#include "blockpool.h"
+#include "memory/blockpool.h"
 
 namespace json_internal {
 

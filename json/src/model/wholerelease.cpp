@@ -3,16 +3,17 @@
 // whole, those are freed and then its region's chunks, with no destructor run
 // and no block handed back one by one. The walk goes from the root down, so a
 // part that another thread still holds is seen at the top of what it holds,
-// before anything below it that it could reach.
-#include "wholerelease.h"
+// before anything below it that it could reach. The rules it relies on are at
+// the top of memory/blockpool.h.
+#include "model/wholerelease.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
-#include "blockpool.h"
-#include "treewalk.h"
+#include "memory/blockpool.h"
+#include "model/treewalk.h"
 
 namespace json_internal {
 

@@ -2,15 +2,17 @@
 // clearing, packing and validating: depth first, members in member order,
 // elements in index order. Its path lives on the heap, so a tree of any depth
 // costs no call stack; trees in memory have no depth limit (the reader's 32
-// levels are a rule of the text it reads). Each container on the path carries
-// the "being processed" mark (FProcessing) from when it is entered until it is
-// left, cleared on every way out: a child that carries it leads back up the
-// path (a cycle) and is never entered again; the visitor decides what a cycle
-// means for it.
+// levels are a rule of the text it reads). The walk writes nothing to the
+// values: a child that is a container on the walk's own path leads back up it
+// (a cycle) and is never entered again, and so neither is a container that a
+// caller marked as being processed (FProcessing); the visitor decides what
+// that means for it. So any number of walks that only read may go over one
+// tree at once, on any threads.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <unordered_set>
 #include <vector>
 
 #include <quorlin/jsonobject.h>
@@ -39,8 +41,7 @@ inline bool IsContainer(const TJsonObject* value) noexcept {
   return value && (value->IsType(stObject) || value->IsType(stArray));
 }
 
-// True for a value on the path of a walk that is under way.
-inline bool OnPath(const TJsonObject* value) noexcept { return value && value->Processing(); }
+class TreeWalk;
 
 // A container on the path and the child the walk has reached in it.
 struct WalkFrame {
@@ -50,8 +51,12 @@ struct WalkFrame {
   TJsonObject* child = nullptr;          // the member's value or the element; null for a hole
   std::size_t spineBase = 0;             // where the object's entries begin in the spine
   bool skipChildren = false;
+  const TreeWalk* walk = nullptr;  // the walk the frame belongs to; null for a visitor's own frame
 
   bool IsObject() const noexcept { return container->IsType(stObject); }
+  // The child is a container on the walk's path or marked as processed: it
+  // leads back up the path (a cycle) and is not entered.
+  inline bool ChildLeadsBack() const noexcept;
 };
 
 // What a visitor's Child tells the walk.
@@ -61,8 +66,9 @@ enum class WalkStep { kNext, kEnter, kStop };
 //   bool Enter(const WalkFrame&)    a container was entered (its own table may be
 //                                   changed here); false skips its children
 //   WalkStep Child(const WalkFrame&)  at frame.child; kEnter enters it when it is a
-//                                   container not on the path, kStop ends the walk
-//   void Leave(const WalkFrame&)    all children done, before the mark is cleared
+//                                   container that does not lead back (see
+//                                   frame.ChildLeadsBack), kStop ends the walk
+//   void Leave(const WalkFrame&)    all children done, before the frame goes
 // Entering a container and taking the next child are inlined into Run, and a
 // visitor whose calls are short (the writer's) has them inlined too, so that
 // each child costs one loop turn rather than calls that save and reload the
@@ -75,10 +81,11 @@ class TreeWalk {
   TreeWalk& operator=(const TreeWalk&) = delete;
 
   // Walks the container `root`. False, with nothing visited, when `root` is
-  // on the path of another walk; false also when a visitor stopped the walk.
+  // marked as being processed; false also when a visitor stopped the walk.
   template <class Visitor>
   bool Run(const TJsonObject& root, Visitor& visitor) {
     if (root.Processing()) return false;
+    root_ = &root;
     Open(root, visitor);
     while (depth_ > 0) {
       WalkFrame& frame = path_[depth_ - 1];
@@ -98,15 +105,27 @@ class TreeWalk {
     return true;
   }
 
+  // A child that must not be entered: a container on the path, or one that
+  // a caller marked as being processed.
+  [[gnu::always_inline]] bool LeadsBack(const TJsonObject* child) const noexcept {
+    if (!IsContainer(child)) return false;
+    // Every container on the path but the root is held by its parent there
+    // as well as by the slot it is met in again: one held once, other than
+    // the root, is not on the path.
+    if (child->RefCount() < 2 && child != root_) return child->Processing();
+    return child->Processing() || OnPath(child);
+  }
+
  private:
   // Puts the container on the path and lets the visitor enter it; then, unless
   // it skips them, lists an object's members (Enter may change the table).
   template <class Visitor>
   [[gnu::always_inline]] void Open(const TJsonObject& container, Visitor& visitor) {
     if (depth_ == path_.size()) path_.emplace_back();
+    if (depth_ >= kScanned) [[unlikely]] EnterDeep(container);
     WalkFrame& frame = path_[depth_++];
     frame = WalkFrame{&container};
-    container.SetProcessing(true);
+    frame.walk = this;
     frame.spineBase = spine_.size();
     frame.skipChildren = !visitor.Enter(frame);
     const TJsonTableString* table = container.AsObject();
@@ -118,10 +137,25 @@ class TreeWalk {
 
   // A frame is left once its children are done, which leaves the spine as
   // the frame found it.
-  void Pop() noexcept { path_[--depth_].container->SetProcessing(false); }
+  void Pop() noexcept {
+    --depth_;
+    if (depth_ >= kScanned) [[unlikely]] LeaveDeep(*path_[depth_].container);
+  }
+
+  [[gnu::noinline]] bool OnPath(const TJsonObject* container) const noexcept {
+    const std::size_t scanned = std::min(depth_, kScanned);
+    for (std::size_t i = 0; i < scanned; ++i)
+      if (path_[i].container == container) return true;
+    return depth_ > kScanned && deepPath_.count(container) != 0;
+  }
+
+  // Kept out of the walk's loop, which they would only make longer.
+  [[gnu::noinline]] void EnterDeep(const TJsonObject& container) { deepPath_.insert(&container); }
+  [[gnu::noinline]] void LeaveDeep(const TJsonObject& container) noexcept { deepPath_.erase(&container); }
 
   void Unwind() noexcept {
-    while (depth_ > 0) Pop();
+    depth_ = 0;
+    deepPath_.clear();
     spine_.clear();
   }
 
@@ -134,7 +168,7 @@ class TreeWalk {
     while (NextChild(frame, array)) {
       const WalkStep step = visitor.Child(frame);
       if (step == WalkStep::kStop) return step;
-      if (step == WalkStep::kEnter && IsContainer(frame.child) && !frame.child->Processing())
+      if (step == WalkStep::kEnter && IsContainer(frame.child) && !LeadsBack(frame.child))
         return step;
     }
     return WalkStep::kNext;
@@ -175,9 +209,10 @@ class TreeWalk {
 
   // The reader makes an object's member values and entries as 64-byte blocks
   // right after the object's own value, in the order of the text, so the
-  // first members lie in the lines that follow it: ask for those at once,
-  // since the walk in member order would wait for them one by one. For a
-  // tree laid out otherwise these are merely useless hints.
+  // first members lie in the lines that follow it (memory/blockpool.h has
+  // the rule): ask for those at once, since the walk in member order would
+  // wait for them one by one. For a tree laid out otherwise these are merely
+  // useless hints.
   static void PrefetchMembers(const TJsonObject& object, const TJsonTableString& table) noexcept {
     const int32_t lines = std::min(2 * table.count(), 16);
     for (int32_t i = 1; i <= lines; ++i) Prefetch(reinterpret_cast<const char*>(&object) + 64 * i);
@@ -212,9 +247,17 @@ class TreeWalk {
     }
   }
 
+  // The first containers of the path are looked for one by one, the rest in
+  // a set: most trees are shallow, and a deep one costs no more per child.
+  static constexpr std::size_t kScanned = 16;
+
+  const TJsonObject* root_ = nullptr;
   std::vector<WalkFrame> path_;  // the first depth_ are the path; the rest kept for reuse
   std::size_t depth_ = 0;
+  std::unordered_set<const TJsonObject*> deepPath_;  // the containers of the path beyond kScanned
   std::vector<SpineEntry> spine_;  // entries of the objects on the path still to come
 };
+
+inline bool WalkFrame::ChildLeadsBack() const noexcept { return walk && walk->LeadsBack(child); }
 
 }  // namespace json_internal

@@ -1,5 +1,5 @@
-// Freeing a read document by the chunks it was read into. Internal to the
-// library.
+// Freeing a read document by the chunks it was read into, by the rules at the
+// top of memory/blockpool.h. Internal to the library.
 #pragma once
 
 #include <quorlin/jsonobject.h>

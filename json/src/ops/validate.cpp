@@ -10,7 +10,7 @@
 #include <vector>
 
 #include <quorlin/jsonobject.h>
-#include "treewalk.h"
+#include "model/treewalk.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ class Validator {
       return false;
     }
     Register(*rules);
-    Verdict verdict = Begin(&value, *rules, Path());
+    Verdict verdict = Begin(&value, *rules, Path(), value.Processing());
     if (verdict == Verdict::kFollow) {
       json_internal::TreeWalk().Run(value, *this);
       verdict = followed_;
@@ -127,7 +127,7 @@ class Validator {
         return json_internal::WalkStep::kNext;
       }
     }
-    const Verdict verdict = Begin(at.child, *rule, path);  // may add a level
+    const Verdict verdict = Begin(at.child, *rule, path, at.ChildLeadsBack());  // may add a level
     if (verdict == Verdict::kFollow) return json_internal::WalkStep::kEnter;
     level.valid = verdict == Verdict::kValid && level.valid;
     return json_internal::WalkStep::kNext;
@@ -298,7 +298,8 @@ class Validator {
 
   // Checks v (null when absent) at `path` against `rule`, all but the members
   // of a map or sequence: for those it adds a level and answers kFollow.
-  Verdict Begin(const TJsonObject* v, const TJsonObject& rule, const Path& path) {
+  // `leadsBack` tells a container on the walk's path or marked as processed.
+  Verdict Begin(const TJsonObject* v, const TJsonObject& rule, const Path& path, bool leadsBack) {
     const auto verdict = [](bool valid) { return valid ? Verdict::kValid : Verdict::kInvalid; };
     if (!v) {
       if (!LookupFlag(rule, u"required", path)) return Verdict::kValid;
@@ -322,7 +323,7 @@ class Validator {
         }
         // A container met again on its own path: a tree that contains
         // itself cannot be a valid document.
-        if (json_internal::OnPath(v)) {
+        if (leadsBack) {
           Report(veInvalidDataType, path);
           return Verdict::kInvalid;
         }

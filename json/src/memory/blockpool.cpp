@@ -28,8 +28,13 @@
 //   spares for its next new chunks, so that the heap does not shrink and
 //   grow again (page faults) with every large document read and dropped.
 // - Under AddressSanitizer a free block stays poisoned, so a use after free
-//   or a double free is still reported.
-#include "blockpool.h"
+//   or a double free is still reported; and each block taken carries a
+//   one-byte heap tag, made where the block was taken and freed with it,
+//   which the pool keeps out of LeakSanitizer's sight. A block never given
+//   back thus shows as a leaked tag with the stack that took it, even where
+//   its chunk is still reachable (a cycle, or a chunk its thread owns); and
+//   at exit the pool reports how many blocks of each size are still alive.
+#include "memory/blockpool.h"
 
 #include <pthread.h>
 
@@ -54,6 +59,9 @@
 #endif
 #ifdef QUORLIN_POOL_ASAN
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
+
+#include <cstdio>
 #endif
 
 namespace json_internal {
@@ -91,6 +99,9 @@ struct Chunk : ChunkHead {
   uint8_t size;      // index into kBlockSize
   uint32_t bump;     // first fresh block; written when the chunk is given up
   Chunk* regionNext = nullptr;  // a region's ring; null outside a region
+#ifdef QUORLIN_POOL_ASAN
+  uintptr_t* tags = nullptr;  // each block's leak tag, hidden (see BlockTags); 0 for a free block
+#endif
 };
 static_assert(sizeof(Chunk) <= kHeaderSize);
 
@@ -110,6 +121,74 @@ void Unpoison(void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
 #else
 void Poison(void*, size_t) {}
 void Unpoison(void*, size_t) {}
+#endif
+
+#ifdef QUORLIN_POOL_ASAN
+// The leak tags. A tag's address is kept inverted, so that LeakSanitizer,
+// which looks for pointers, never finds it: a tag is reachable only while
+// nothing is, and so every block still taken is reported with its stack.
+class BlockTags {
+ public:
+  static void Make(Chunk* chunk) {
+    chunk->tags = static_cast<uintptr_t*>(std::calloc(Capacity(chunk->size), sizeof(uintptr_t)));
+    if (!chunk->tags) throw std::bad_alloc();
+    RegisterReport();
+  }
+  static void Taken(Chunk* chunk, void* block) {
+    void* tag = std::malloc(1);
+    if (!tag) throw std::bad_alloc();
+    chunk->tags[Slot(chunk, block)] = ~reinterpret_cast<uintptr_t>(tag);
+    alive_[chunk->size].fetch_add(1, std::memory_order_relaxed);
+  }
+  static void Freed(Chunk* chunk, void* block) noexcept { Drop(chunk, chunk->tags[Slot(chunk, block)]); }
+  // A chunk freed with every block in it (a region's document) lets their
+  // tags go too.
+  static void Release(Chunk* chunk) noexcept {
+    if (!chunk->tags) return;
+    for (uint32_t i = 0; i < Capacity(chunk->size); ++i) Drop(chunk, chunk->tags[i]);
+    std::free(chunk->tags);
+    chunk->tags = nullptr;
+  }
+
+ private:
+  static uint32_t Slot(Chunk* chunk, void* block) {
+    return static_cast<uint32_t>(static_cast<char*>(block) - Base(chunk) - kHeaderSize) /
+           kBlockSize[chunk->size];
+  }
+  static void Drop(Chunk* chunk, uintptr_t& tag) noexcept {
+    if (!tag) return;
+    std::free(reinterpret_cast<void*>(~tag));
+    tag = 0;
+    alive_[chunk->size].fetch_sub(1, std::memory_order_relaxed);
+  }
+  static void RegisterReport() {
+    static const bool registered = std::atexit(Report) == 0;
+    (void)registered;
+  }
+  // At exit: the blocks still taken, by size; then LeakSanitizer's report
+  // of their tags, with the stacks that took them. The program fails.
+  static void Report() {
+    int64_t total = 0;
+    for (const auto& count : alive_) total += count.load(std::memory_order_relaxed);
+    if (total == 0) return;
+
+    std::fprintf(stderr, "JSON block pool: blocks still alive at exit:");
+    for (int size = 0; size < kSizes; ++size)
+      std::fprintf(stderr, "%s %lld of %u bytes", size ? "," : "",
+                   static_cast<long long>(alive_[size].load()), kBlockSize[size]);
+    std::fprintf(stderr, "\n(where they were taken: the leaked one-byte tags below)\n");
+    __lsan_do_leak_check();
+    std::_Exit(1);  // leak checking is off: fail all the same
+  }
+  static inline std::atomic<int64_t> alive_[kSizes] = {};
+};
+#else
+struct BlockTags {
+  static void Make(Chunk*) noexcept {}
+  static void Taken(Chunk*, void*) noexcept {}
+  static void Freed(Chunk*, void*) noexcept {}
+  static void Release(Chunk*) noexcept {}
+};
 #endif
 
 // A free block holds the offset of the next free block in its first bytes.
@@ -209,6 +288,7 @@ void* AllocateChunkMemory() {
 
 void FreeChunk(Chunk* chunk) {
   Unpoison(chunk, kChunkSize);
+  BlockTags::Release(chunk);
   chunk->~Chunk();
 #ifdef _WIN32
   _aligned_free(chunk);
@@ -328,6 +408,7 @@ void NewChunk(ThreadChunks& chunks, int size) {
   chunk->state.store((kOwned + pin) << 16, std::memory_order_relaxed);
   chunk->size = static_cast<uint8_t>(size);
   chunk->bump = kHeaderSize;
+  BlockTags::Make(chunk);
   if (chunks.inRegion) {
     Chunk*& last = chunks.regionLast;
     chunk->regionNext = last ? std::exchange(last->regionNext, chunk) : chunk;
@@ -391,6 +472,7 @@ void* Take(OwnedChunk& owned, int size) {
   }
   ++owned.net;
   Unpoison(block, kBlockSize[size]);
+  BlockTags::Taken(owned.chunk, block);
   return block;
 }
 
@@ -477,6 +559,7 @@ void Spare(ThreadChunks* chunks, Chunk* chunk) noexcept {
     FreeChunk(chunk);
     return;
   }
+  BlockTags::Release(chunk);
   Poison(chunk, kChunkSize);  // a block of the freed document used still is reported
   if (chunks->spareCount < kSpareChunks) {
     chunks->spares[chunks->spareCount++] = chunk;
@@ -524,6 +607,7 @@ void PoolFree(void* block, std::size_t size) noexcept {
   (void)*static_cast<volatile char*>(block);
 #endif
   Poison(block, kBlockSize[index]);
+  BlockTags::Freed(chunk, block);
   const auto offset = static_cast<uint16_t>(static_cast<char*>(block) - Base(chunk));
   ThreadChunks& chunks = *tChunks;
   OwnedChunk& owned = chunks.owned[index];
