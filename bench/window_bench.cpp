@@ -17,10 +17,10 @@
 #include <functional>
 #include <vector>
 
-#include "Unit1.h"
+#include "window/Unit1.h"
 #include "converter/cookieheader.h"
 #include "cookie_texts.h"
-#include "heaptuning.h"
+#include "window/heaptuning.h"
 #include "platform/ansicodepage.h"
 #include "platform/transientsitestore.h"
 

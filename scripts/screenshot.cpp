@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <cstdio>
 
-#include "Unit1.h"
+#include "window/Unit1.h"
 #include "converter/clock.h"
 #include "platform/ansicodepage.h"
 #include "platform/transientsitestore.h"

@@ -19,11 +19,11 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "Unit1.h"
+#include "window/Unit1.h"
 #include "platform/ansicodepage.h"
-#include "apperror.h"
+#include "window/apperror.h"
 #include "converter_support.h"
-#include "qttranslations.h"
+#include "window/qttranslations.h"
 #include "platform/settingssitestore.h"
 #include "temporary_config.h"
 
@@ -260,7 +260,7 @@ TEST_F(WindowTest, SaveAsCookiesTxtWritesTheRecordsShown) {
     std::unique_ptr<QMenu> menu(window->NewMmo2Menu());
     const QList<QAction*> actions = menu->actions();
     ASSERT_GT(actions.size(), 2) << "the standard actions stay";
-    ASSERT_EQ(actions.back()->text(), QStringLiteral("Save as cookies.txt…"));
+    ASSERT_EQ(actions.back()->text(), QStringLiteral("另存为 cookies.txt…"));
     actions.back()->trigger();
   };
   auto saved = [&] {
