@@ -23,25 +23,12 @@
 #include "platform/ansicodepage.h"
 #include "window/apperror.h"
 #include "converter_support.h"
+#include "memory_sitestore.h"
 #include "window/qttranslations.h"
 #include "platform/settingssitestore.h"
 #include "temporary_config.h"
 
 namespace {
-
-// A site store in memory that records what the window asks of it.
-class MemorySiteStore : public SiteStore {
- public:
-  std::optional<std::u16string> Load() override { return stored; }
-  void Save(std::u16string_view site) override {
-    if (failSaves) throw std::runtime_error(kHostWriteFailed);
-    stored = std::u16string(site);
-    saves.push_back(stored->c_str());
-  }
-  std::optional<std::u16string> stored;
-  std::vector<std::u16string> saves;
-  bool failSaves = false;
-};
 
 class WindowTest : public testing::Test {
  protected:
