@@ -29,6 +29,10 @@ namespace {
 
 void WriteWholeFile(std::u16string_view fileName, std::string_view bytes) {
   const std::wstring target(fileName.begin(), fileName.end());
+  // A folder is never replaced (ReplaceFileW under Wine would).
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    Fail(fileName, ERROR_ACCESS_DENIED);
   const std::wstring temporary = target + L".tmp" + std::to_wstring(GetCurrentProcessId());
   const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
