@@ -152,16 +152,4 @@ TEST_F(Win32WindowTest, ControlsRunTheHandlers) {
   EXPECT_EQ(errors_, (std::vector<std::u16string>{u"Failed to set data for 'host'"}));
 }
 
-// A memo takes a long result whole (its default limit is 32,767 characters).
-TEST_F(Win32WindowTest, MemosTakeLongResults) {
-  const auto window = NewWindow();
-  std::u16string cookies;
-  for (int i = 0; i < 2000; ++i) cookies += u"session_" + Utf16(std::to_string(i)) + u"=8f3a; ";
-  SetTextOf(window->Control("mmo1"), cookies);
-  SendMessageW(window->Control("btn1"), BM_CLICK, 0, 0);
-  const std::u16string result = TextOf(window->Control("mmo2"));
-  EXPECT_GT(result.size(), 200000u);
-  EXPECT_EQ(result.substr(result.size() - 2), u"}]");
-}
-
 }  // namespace

@@ -102,16 +102,16 @@ class WineWindow(unittest.TestCase):
         owner.kill()
         owner.wait()
 
-    def copied(self, expected, timeout=5):
+    def copied(self, expected, seen=lambda text: text, timeout=5):
         """Select all + Copy in the focused box; what the clipboard then
-        holds, waited for until it is `expected`."""
+        holds, as `seen` shows it, waited for until it is `expected`."""
         self.keys("ctrl+a", "ctrl+c")
         deadline = time.monotonic() + timeout
         while True:
             held = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
                                   capture_output=True, timeout=10).stdout.decode("utf-8", "replace")
-            if held == expected or time.monotonic() > deadline:
-                return held
+            if seen(held) == expected or time.monotonic() > deadline:
+                return seen(held)
             time.sleep(0.1)
 
     def converted(self, text):
@@ -138,8 +138,8 @@ class WineWindow(unittest.TestCase):
         self.keys("shift+Tab")
         expected = expiry_free(self.converted(typed).rstrip("\r\n"))
         self.assertIn('"name":"city"', expected)
-        result = self.copied("")
-        self.assertEqual(expiry_free(result), expected, "the lower memo holds the conversion")
+        self.assertEqual(self.copied(expected, expiry_free), expected,
+                         "the lower memo holds the conversion")
         self.keys("shift+Tab")
         self.assertEqual(self.copied(typed), typed, "and one more reaches the upper memo")
 
@@ -151,7 +151,7 @@ class WineWindow(unittest.TestCase):
         self.assertEqual(self.copied(REJECTED), REJECTED, "the list button's answer to header text")
         self.click("btn1")
         self.click("mmo2")
-        self.assertEqual(expiry_free(self.copied("")), expected)
+        self.assertEqual(self.copied(expected, expiry_free), expected)
         if arguments.screenshot:
             self.display.save_png(arguments.screenshot, self.display.geometry(
                 self.display.wait_window(CAPTION)))

@@ -12,12 +12,23 @@ import zlib
 
 class PrivateDisplay:
     """Xvfb on a free display number, with its screen kept in a file; a
-    context manager that ends the server and removes the file."""
+    context manager that ends the server and removes the file.
+
+    When QUORLIN_XVFB_DIR names the screen folder of the Xvfb that DISPLAY
+    names (scripts/test starts one for all the Wine tests), that server is
+    used instead: Wine's clipboard works through the display its prefix's
+    desktop process started on."""
 
     def __init__(self, width=1280, height=800):
         self.size = (width, height)
+        self._server = None
 
     def __enter__(self):
+        if os.environ.get("QUORLIN_XVFB_DIR") and os.environ.get("DISPLAY"):
+            self._dir = os.environ["QUORLIN_XVFB_DIR"]
+            self.name = os.environ["DISPLAY"]
+            self.env = dict(os.environ)
+            return self
         self._dir = tempfile.mkdtemp(prefix="quorlin-xvfb-")
         read, write = os.pipe()
         width, height = self.size
@@ -32,6 +43,8 @@ class PrivateDisplay:
         return self
 
     def __exit__(self, *exc):
+        if not self._server:
+            return
         self._server.terminate()
         self._server.wait(timeout=10)
         shutil.rmtree(self._dir, ignore_errors=True)
