@@ -9,8 +9,8 @@
 #include "converter/cookielist.h"
 #include "converter/cookiestxt.h"
 #include "converter/text.h"
+#include "quorlin/utf8.h"
 #include "platform/sitestore.h"
-#include "window/utf8.h"
 #include "window/wholefile.h"
 
 Form1Presenter::Form1Presenter(Form1View& view, SiteStore& store, const Clock& clock,
@@ -22,7 +22,7 @@ void Form1Presenter::Run(Handler&& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
-    view_.ShowError(FromUtf8(error.what()));
+    view_.ShowError(JsonUtf16FromUtf8(error.what()));
   }
 }
 
@@ -69,7 +69,9 @@ void Form1Presenter::SaveAsCookiesTxt() {
     if (!text) throw std::runtime_error("The lower box holds no cookies to save.");
     const std::optional<std::u16string> fileName = view_.AskSaveFileName();
     if (!fileName || fileName->empty()) return;
-    WriteWholeFile(*fileName, ToUtf8(*text));
+    std::string bytes;
+    JsonUtf8FromUtf16(*text, bytes);
+    WriteWholeFile(*fileName, bytes);
     if (!problems.lines.empty()) view_.ShowError(problems.lines);
   });
 }

@@ -9,11 +9,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "window/utf8.h"
+#include "quorlin/utf8.h"
 #include "window/wholefile.h"
 
 void WriteWholeFile(std::u16string_view fileName, std::string_view bytes) {
-  const std::string target = ToUtf8(fileName);
+  std::string target;
+  if (!JsonUtf8FromUtf16(fileName, target)) throw std::runtime_error("the file name is not text");
   const auto fail = [&target](int error) {
     throw std::runtime_error(target + ": " + std::strerror(error));
   };

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "window/utf8.h"
+#include "quorlin/utf8.h"
 #include "window/wholefile.h"
 
 namespace {
@@ -19,10 +19,12 @@ namespace {
                      FORMAT_MESSAGE_IGNORE_INSERTS,
                  nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::u16string reason = text ? std::u16string(reinterpret_cast<const char16_t*>(text))
-                               : u"error " + FromUtf8(std::to_string(error));
+                               : u"error " + JsonUtf16FromUtf8(std::to_string(error));
   LocalFree(text);
   while (!reason.empty() && (reason.back() == u'\n' || reason.back() == u'\r')) reason.pop_back();
-  throw std::runtime_error(ToUtf8(std::u16string(fileName) + u": " + reason));
+  std::string message;
+  JsonUtf8FromUtf16(std::u16string(fileName) + u": " + reason, message);
+  throw std::runtime_error(message);
 }
 
 }  // namespace
