@@ -1,14 +1,14 @@
 // Program entry: the application object, the main window, the message loop.
 // On Windows the window is the Win32 one, elsewhere the Qt one; both show the
 // same form over the same handlers.
-#include "platform/ansicodepage.h"
-#include "platform/localclock.h"
+#include "ansicodepage.h"
+#include "localclock.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
-#include "platform/registrysitestore.h"
-#include "window/win32/Unit1.h"
+#include "Unit1.h"
+#include "registrysitestore.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   RegistrySiteStore store;
@@ -22,10 +22,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
 #include <QApplication>
 #include <QIcon>
 
-#include "platform/settingssitestore.h"
-#include "window/Unit1.h"
-#include "window/heaptuning.h"
-#include "window/qttranslations.h"
+#include "Unit1.h"
+#include "heaptuning.h"
+#include "qttranslations.h"
+#include "settingssitestore.h"
 
 int main(int argc, char* argv[]) {
   TuneHeapForLongTexts();

@@ -17,12 +17,12 @@
 #include <functional>
 #include <vector>
 
-#include "window/Unit1.h"
-#include "converter/cookieheader.h"
+#include "Unit1.h"
+#include "ansicodepage.h"
 #include "cookie_texts.h"
-#include "window/heaptuning.h"
-#include "platform/ansicodepage.h"
-#include "platform/transientsitestore.h"
+#include "cookieheader.h"
+#include "heaptuning.h"
+#include "transientsitestore.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "converter/expiry.h"
+#include "text/expiry.h"
 
 const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT] [--site SITE] [--now DATE]
                        [--codepage N] [FILE]
@@ -163,6 +163,7 @@ Options ParseArguments(int argc, char* argv[]) {
   }
   if (shorthand && from) throw UsageError(*shorthand + " already names the input format; drop --from");
   options.from = shorthand ? *InputFormatNamed(*shorthand) : from.value_or(InputFormat::automatic);
+  options.windowRules = shorthand.has_value();
   const bool siteUsed = options.from == InputFormat::header || options.from == InputFormat::setCookie ||
                         options.from == InputFormat::automatic;
   if (siteGiven && !siteUsed)

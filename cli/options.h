@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "converter/clock.h"
-#include "converter/formats.h"
+#include "clock.h"
+#include "formats/formats.h"
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -17,6 +17,7 @@ struct Options {
   bool help = false;
   InputFormat from = InputFormat::automatic;
   OutputFormat to = OutputFormat::records;
+  bool windowRules = false;  // the header or list shorthand
   std::string site;  // UTF-8
   std::optional<LocalDateTime> now;
   std::optional<int> codePage;

@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <cstdio>
 
-#include "converter/clock.h"
-#include "platform/ansicodepage.h"
-#include "platform/transientsitestore.h"
-#include "window/Unit1.h"
+#include "Unit1.h"
+#include "ansicodepage.h"
+#include "clock.h"
+#include "transientsitestore.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sitestore.h"
+#include "sitestore.h"
 
 class MemorySiteStore : public SiteStore {
  public:

@@ -9,9 +9,9 @@
 
 #include "converter_support.h"
 #include "memory_sitestore.h"
-#include "platform/ansicodepage.h"
-#include "window/form1presenter.h"
-#include "window/formtable.h"
+#include "ansicodepage.h"
+#include "form1presenter.h"
+#include "formtable.h"
 
 namespace {
 

@@ -19,13 +19,13 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "window/Unit1.h"
-#include "platform/ansicodepage.h"
-#include "window/apperror.h"
+#include "Unit1.h"
+#include "ansicodepage.h"
+#include "apperror.h"
 #include "converter_support.h"
 #include "memory_sitestore.h"
-#include "window/qttranslations.h"
-#include "platform/settingssitestore.h"
+#include "qttranslations.h"
+#include "settingssitestore.h"
 #include "temporary_config.h"
 
 namespace {

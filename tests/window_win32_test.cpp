@@ -12,8 +12,8 @@
 
 #include "converter_support.h"
 #include "memory_sitestore.h"
-#include "platform/ansicodepage.h"
-#include "window/win32/Unit1.h"
+#include "ansicodepage.h"
+#include "Unit1.h"
 
 namespace {
 

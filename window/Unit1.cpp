@@ -1,7 +1,7 @@
 // The main window, built from the form table. Positions and sizes are in
 // pixels at 96 DPI; Qt scales them on other screens. There are no layouts:
 // resizing the window moves and stretches nothing.
-#include "window/Unit1.h"
+#include "Unit1.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -13,9 +13,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "window/apperror.h"
-#include "window/formtable.h"
-#include "window/memolayout.h"
+#include "apperror.h"
+#include "formtable.h"
+#include "memolayout.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "window/form1presenter.h"
+#include "form1presenter.h"
 
 class QGroupBox;
 class QLabel;

@@ -1,5 +1,5 @@
 // The error box itself: a critical message box with the error's message.
-#include "window/apperror.h"
+#include "apperror.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

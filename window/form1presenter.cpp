@@ -1,17 +1,17 @@
 // The handlers: each reads the boxes, calls one converter or site-store
 // function and writes the result back.
-#include "window/form1presenter.h"
+#include "form1presenter.h"
 
 #include <exception>
 #include <stdexcept>
 
-#include "converter/cookieheader.h"
-#include "converter/cookielist.h"
-#include "converter/cookiestxt.h"
-#include "converter/text.h"
+#include "cookieheader.h"
+#include "cookielist.h"
+#include "cookiestxt.h"
+#include "text/text.h"
 #include "quorlin/utf8.h"
-#include "platform/sitestore.h"
-#include "window/wholefile.h"
+#include "sitestore.h"
+#include "wholefile.h"
 
 Form1Presenter::Form1Presenter(Form1View& view, SiteStore& store, const Clock& clock,
                                const CodePage& codePage)

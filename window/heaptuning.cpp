@@ -7,7 +7,7 @@
 // gigabyte of heap asks for 2 MB pages, so that the first result too takes
 // 512 times fewer faults. The kept memory stays resident until the program
 // ends: a long result once shown leaves the program that large.
-#include "window/heaptuning.h"
+#include "heaptuning.h"
 
 #include <cstdint>
 #include <cstdlib>  // defines __GLIBC__ where the C library is glibc

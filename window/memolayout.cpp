@@ -4,7 +4,7 @@
 // cookies, so each repaint of the memo (a scroll, the blinking cursor) took
 // seconds. Here paragraphs keep their glyphs, which costs memory while the
 // text is shown, about as much as laying it out takes for a moment anyway.
-#include "window/memolayout.h"
+#include "memolayout.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 // Qt's translations are found in Qt's own translations folder as
 // qtbase_<language>.qm (on Debian, package qt6-translations-l10n).
-#include "window/qttranslations.h"
+#include "qttranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

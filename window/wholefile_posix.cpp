@@ -10,7 +10,7 @@
 #include <string>
 
 #include "quorlin/utf8.h"
-#include "window/wholefile.h"
+#include "wholefile.h"
 
 void WriteWholeFile(std::u16string_view fileName, std::string_view bytes) {
   std::string target;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "quorlin/utf8.h"
-#include "window/wholefile.h"
+#include "wholefile.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // scaled to the DPI of the window's monitor, again when the window moves to
 // another monitor (WM_DPICHANGED). Nothing is anchored: resizing the window
 // moves and stretches nothing.
-#include "window/win32/Unit1.h"
+#include "Unit1.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "window/win32/editmenu.h"
-#include "window/win32/uifont.h"
+#include "editmenu.h"
+#include "uifont.h"
 
 namespace {
 

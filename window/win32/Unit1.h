@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string_view>
 
-#include "window/form1presenter.h"
-#include "window/formtable.h"
+#include "form1presenter.h"
+#include "formtable.h"
 
 class TForm1 : private Form1View {
  public:

@@ -3,7 +3,7 @@
 // sends to the box: WM_UNDO or EM_UNDO, WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR,
 // and EM_SETSEL for Select All. Items this code cannot carry out are left
 // out.
-#include "window/win32/editmenu.h"
+#include "editmenu.h"
 
 #include <initializer_list>
 

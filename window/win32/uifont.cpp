@@ -1,4 +1,4 @@
-#include "window/win32/uifont.h"
+#include "uifont.h"
 
 #include <cwchar>
 #include <initializer_list>
