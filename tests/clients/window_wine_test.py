@@ -155,6 +155,7 @@ class WineWindow(unittest.TestCase):
         if arguments.screenshot:
             self.display.save_png(arguments.screenshot, self.display.geometry(
                 self.display.wait_window(CAPTION)))
+            self.assertGreater(os.path.getsize(arguments.screenshot), 20000, "a picture, not a blank")
 
         # The context menu's last item, then the dialog's file name.
         folder = tempfile.mkdtemp(prefix="quorlin-save-")

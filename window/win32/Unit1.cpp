@@ -190,7 +190,7 @@ HWND TForm1::Control(std::string_view name) const { return controls_[RowIndex(na
 
 // The dialog manager moves the focus with Tab and Shift+Tab; Ctrl+A selects
 // all in every box, which Windows' own edit controls do not all do.
-int TForm1::Run(HWND window) {
+int TForm1::Run() {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     wchar_t className[16] = {};
@@ -200,7 +200,7 @@ int TForm1::Run(HWND window) {
       SendMessageW(message.hwnd, EM_SETSEL, 0, -1);
       continue;
     }
-    if (IsDialogMessageW(window, &message)) continue;
+    if (IsDialogMessageW(window_, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -23,8 +23,7 @@ class TForm1 : private Form1View {
 
   void Show(int show);
   // The message loop, until the window is closed; gives the exit status.
-  static int Run(HWND window);
-  int Run() { return Run(window_); }
+  int Run();
 
   HWND Handle() const { return window_; }
   // The control of the table named `name`.
