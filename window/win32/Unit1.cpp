@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,7 +25,8 @@ constexpr DWORD kFrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIM
                               WS_THICKFRAME;
 constexpr int kFirstControlId = 100;
 
-const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
+// The same UTF-16 text as Windows' own character type, NUL-terminated.
+const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 int Scale(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); }
 
@@ -115,6 +118,8 @@ TForm1::TForm1(HINSTANCE instance, SiteStore& store, const Clock& clock, const C
   const std::u16string caption(kFormFrame.caption);
   CreateWindowExW(0, kClassName, Wide(caption), kFrameStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+  if (!window_)
+    throw std::runtime_error("The window cannot be created (error " + std::to_string(GetLastError()) + ").");
   CreateControls();
   Place(GetDpiForWindow(window_));
 

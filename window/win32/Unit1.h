@@ -14,8 +14,9 @@
 
 class TForm1 : private Form1View {
  public:
-  // Creates the window, hidden, and runs FormCreate. The window uses `store`,
-  // `clock` and `codePage` for its whole life.
+  // Creates the window, hidden, and runs FormCreate; throws
+  // std::runtime_error when the system makes no window. The window uses
+  // `store`, `clock` and `codePage` for its whole life.
   TForm1(HINSTANCE instance, SiteStore& store, const Clock& clock, const CodePage& codePage);
   ~TForm1() override;
   TForm1(const TForm1&) = delete;
