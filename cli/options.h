@@ -15,6 +15,7 @@ struct UsageError : std::runtime_error {
 
 struct Options {
   bool help = false;
+  bool version = false;
   InputFormat from = InputFormat::automatic;
   OutputFormat to = OutputFormat::records;
   bool windowRules = false;  // the header or list shorthand
@@ -22,6 +23,7 @@ struct Options {
   std::optional<LocalDateTime> now;
   std::optional<int> codePage;
   std::optional<std::string> file;
+  std::optional<std::string> output;  // -o FILE
 };
 
 // The options of argv[1] to argv[argc - 1]; throws UsageError.

@@ -19,6 +19,7 @@
 #include "ansicodepage.h"
 #include "cli/input.h"
 #include "cli/options.h"
+#include "cli/outputfile.h"
 #include "cli/output.h"
 #include "conversion.h"
 #include "cookielist.h"
@@ -75,6 +76,10 @@ int Run(int argc, char* argv[]) {
     std::cout << kHelp;
     return 0;
   }
+  if (options.version) {
+    std::cout << "quorlin-convert " QUORLIN_VERSION "\n";
+    return 0;
+  }
   const int codePageNumber = options.codePage.value_or(SystemAnsiCodePage());
   std::unique_ptr<CodePage> codePage;
   try {
@@ -91,7 +96,9 @@ int Run(int argc, char* argv[]) {
   const bool filter = options.to == OutputFormat::records || options.codePage;
   const std::u16string site = CommandLineSite(utf8->Widen(options.site), options.windowRules);
   StandardErrorProblems problems(*utf8);
-  Utf8Output output(*utf8);
+  std::optional<OutputFile> file;
+  if (options.output) file.emplace(*options.output);
+  Utf8Output output(*utf8, file ? file->Stream() : stdout);
   Conversion conversion(InputText(ReadInput(options.file), *utf8),
                         {options.from, options.to, site, clock, filter ? codePage.get() : nullptr,
                          problems, options.windowRules},
@@ -119,10 +126,13 @@ int Run(int argc, char* argv[]) {
     case Outcome::noCookie:
       problems.Report(u"no cookie could be read from the input");
       return 1;
+    case Outcome::unrecognised:  // told before the conversion began
+      return 1;
     case Outcome::converted:
       break;
   }
   output.Close();
+  if (file) file->Commit();
   return 0;
 }
 
