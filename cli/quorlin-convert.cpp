@@ -99,7 +99,8 @@ int Run(int argc, char* argv[]) {
   std::optional<OutputFile> file;
   if (options.output) file.emplace(*options.output);
   Utf8Output output(*utf8, file ? file->Stream() : stdout);
-  Conversion conversion(InputText(ReadInput(options.file), *utf8),
+  const std::u16string text = InputText(ReadInput(options.file), *utf8);
+  Conversion conversion(text,
                         {options.from, options.to, site, clock, filter ? codePage.get() : nullptr,
                          problems, options.windowRules},
                         output);
