@@ -23,25 +23,12 @@
 #include "ansicodepage.h"
 #include "apperror.h"
 #include "converter_support.h"
+#include "memory_sitestore.h"
 #include "qttranslations.h"
 #include "settingssitestore.h"
 #include "temporary_config.h"
 
 namespace {
-
-// A site store in memory that records what the window asks of it.
-class MemorySiteStore : public SiteStore {
- public:
-  std::optional<std::u16string> Load() override { return stored; }
-  void Save(std::u16string_view site) override {
-    if (failSaves) throw std::runtime_error(kHostWriteFailed);
-    stored = std::u16string(site);
-    saves.push_back(stored->c_str());
-  }
-  std::optional<std::u16string> stored;
-  std::vector<std::u16string> saves;
-  bool failSaves = false;
-};
 
 class WindowTest : public testing::Test {
  protected:
@@ -260,7 +247,7 @@ TEST_F(WindowTest, SaveAsCookiesTxtWritesTheRecordsShown) {
     std::unique_ptr<QMenu> menu(window->NewMmo2Menu());
     const QList<QAction*> actions = menu->actions();
     ASSERT_GT(actions.size(), 2) << "the standard actions stay";
-    ASSERT_EQ(actions.back()->text(), QStringLiteral("Save as cookies.txt…"));
+    ASSERT_EQ(actions.back()->text(), QStringLiteral("另存为 cookies.txt…"));
     actions.back()->trigger();
   };
   auto saved = [&] {
