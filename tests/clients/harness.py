@@ -41,12 +41,14 @@ def main(*programs):
     unittest.main(argv=[sys.argv[0]] + rest)
 
 
-def convert(text, source, target, site=None, now=None, expect_status=0):
+def convert(text, source, target, site=None, now=None, expect_status=0, options=(),
+            notes=False):
     """The output of quorlin-convert --from SOURCE --to TARGET for `text`, as
-    text. Local time is UTC, so that --now gives the expiries the fixtures
-    compute; the run must end with `expect_status` and, when it succeeds,
-    report nothing on standard error."""
-    command = [_convert_program, "--from", source, "--to", target]
+    text, with `options` added. Local time is UTC, so that --now gives the
+    expiries the fixtures compute; the run must end with `expect_status`
+    (None: any) and, when it succeeds, report nothing on standard error
+    unless `notes` allows it."""
+    command = [_convert_program, "--from", source, "--to", target, *options]
     if site is not None:
         command += ["--site", site]
     if now is not None:
@@ -55,7 +57,8 @@ def convert(text, source, target, site=None, now=None, expect_status=0):
                          env=dict(os.environ, TZ="UTC"), timeout=60)
     stderr = run.stderr.decode("utf-8", "replace")
     described = f"{' '.join(command[1:])}: exit {run.returncode}, stderr {stderr!r}"
-    if run.returncode != expect_status or (expect_status == 0 and stderr):
+    if ((expect_status is not None and run.returncode != expect_status)
+            or (run.returncode == 0 and stderr and not notes)):
         raise AssertionError(described)
     return run.stdout.decode("utf-8")
 
