@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <string_view>
 
-#include "converter/expiry.h"
+#include "requesturl.h"
+#include "text/expiry.h"
 
 const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT] [--site SITE] [--now DATE]
-                       [--codepage N] [FILE]
+                       [--url URL] [--domain DOMAIN] [--codepage N] [FILE]
        quorlin-convert header [--site SITE] [OPTIONS] [FILE]
        quorlin-convert list [OPTIONS] [FILE]
 
@@ -34,15 +35,22 @@ Input formats (--from):
               a Playwright storage state ({"cookies": [...]})
   netscape    cookies.txt, as curl, wget, yt-dlp and Python's http.cookiejar
               use it
-  set-cookie  one Set-Cookie response header a line ("Set-Cookie:" optional);
-              cookies without Domain are host-only on --site, and Path
-              defaults from --site's path
+  set-cookie  one Set-Cookie response header a line ("Set-Cookie:" optional),
+              received from --site and kept as a browser keeps it: a Domain
+              must match the site's host and not be a public suffix, a later
+              cookie of the same name, domain and path replaces an earlier
+              one, an expired one deletes it, Secure needs an https site (a
+              site without scheme counts as https), __Secure- and __Host-
+              names keep their rules, expiries reach at most 400 days ahead;
+              without Domain a cookie is host-only, and Path defaults from
+              the site's path. Each cookie left out is named with its reason
 
 Output formats (--to):
   records     the default: the Quorlin window's JSON cookie records, one line
   json        a cookie extension's import shape
   netscape    cookies.txt (for curl -b, wget --load-cookies, yt-dlp --cookies)
-  header      name=value; name=value, for a Cookie request header
+  header      name=value; name=value, for a Cookie request header: of one site
+              only, unless --url or --domain chooses the cookies
   playwright  a Playwright storage state
 
   header   is short for --from header --to records
@@ -58,6 +66,10 @@ Options:
                          950, 932, 949, 874, 1250 to 1258, or 65001 (UTF-8, keeps
                          every character); default: the one of the system locale.
                          Applies to records, or to any output when given.
+  --url URL              keep only the cookies a browser sends with a request
+                         for URL at --now, in the order it sends them: with
+                         --to header, the very Cookie header
+  --domain DOMAIN        keep only the cookies of DOMAIN and its subdomains
   -h, --help             show this text
 
 A cookie that the output format cannot carry, and an input line that is not
@@ -66,7 +78,8 @@ a cookie, are left out with a line on standard error.
 Exit status: 0 converted; 1 the input holds no cookie of its format (the
 header and list formats give an empty result instead, and list says
 "原始数据非JSON格式,不能转换" for text that is not a JSON cookie list);
-2 wrong usage or an unreadable FILE.
+2 wrong usage, an unreadable FILE, or a header asked of several sites'
+cookies without --url or --domain.
 )";
 
 namespace {
@@ -100,6 +113,23 @@ LocalDateTime ParseNow(const std::string& text) {
                      when.second >= 0 && when.second <= 59;
   if (!valid) throw UsageError("--now wants a date such as 2024-02-29T10:20:30.789, not: " + text);
   return when;
+}
+
+std::string ParseUrl(const std::string& text) {
+  const std::u16string wide(text.begin(), text.end());  // only the ASCII parts are looked at
+  if (!IsWebUrl(wide))
+    throw UsageError("--url wants an http, https, ws or wss URL such as https://example.com/path, not: " +
+                     text);
+  return text;
+}
+
+// A domain in lower case without its leading dots.
+std::string ParseDomain(std::string text) {
+  text.erase(0, text.find_first_not_of('.'));
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+  if (text.empty()) throw UsageError("--domain wants a domain such as example.com");
+  return text;
 }
 
 template <class Format>
@@ -154,11 +184,16 @@ Options ParseArguments(int argc, char* argv[]) {
       options.now = ParseNow(value());
     } else if (argument == "--codepage") {
       options.codePage = ParseNumber(value(), "--codepage");
+    } else if (argument == "--url") {
+      options.url = ParseUrl(value());
+    } else if (argument == "--domain") {
+      options.domain = ParseDomain(value());
     } else {
       throw UsageError("unknown option " + argument);
     }
     if (attached && argument != "--from" && argument != "--to" && argument != "--site" &&
-        argument != "--now" && argument != "--codepage")
+        argument != "--now" && argument != "--codepage" && argument != "--url" &&
+        argument != "--domain")
       throw UsageError(argument + " takes no value");
   }
   if (shorthand && from) throw UsageError(*shorthand + " already names the input format; drop --from");

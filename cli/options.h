@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "converter/clock.h"
-#include "converter/formats.h"
+#include "clock.h"
+#include "formats/formats.h"
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -21,6 +21,8 @@ struct Options {
   std::optional<LocalDateTime> now;
   std::optional<int> codePage;
   std::optional<std::string> file;
+  std::optional<std::string> url;     // UTF-8, an http(s) or ws(s) URL
+  std::optional<std::string> domain;  // UTF-8, lower case, without a leading dot
 };
 
 // The options of argv[1] to argv[argc - 1]; throws UsageError.

@@ -1,13 +1,13 @@
 // The storage rules, each checked in the order browsers check them; the
 // first one a cookie breaks is its reason.
-#include "converter/cookiejar.h"
+#include "cookiejar.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "converter/cookiematch.h"
-#include "converter/publicsuffixes.h"
-#include "converter/text.h"
+#include "cookiematch.h"
+#include "publicsuffixes.h"
+#include "text/text.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "converter/cookie.h"
-#include "converter/requesturl.h"
-#include "converter/setcookieline.h"
+#include "cookie.h"
+#include "requesturl.h"
+#include "setcookieline.h"
 
 class CookieJar {
  public:

@@ -1,8 +1,8 @@
 // Domain and path matching, on the texts as they are written: no
 // percent-decoding, no name resolution.
-#include "converter/cookiematch.h"
+#include "cookiematch.h"
 
-#include "converter/text.h"
+#include "text/text.h"
 
 bool DomainMatches(std::u16string_view host, std::u16string_view domain) {
   if (host == domain) return true;

@@ -1,11 +1,11 @@
 // The sending rules, on domains compared in lower case: cookies of other
 // readers (cookies.txt, JSON exports) may carry upper-case letters.
-#include "converter/cookiesending.h"
+#include "cookiesending.h"
 
 #include <algorithm>
 
-#include "converter/cookiematch.h"
-#include "converter/publicsuffixes.h"
+#include "cookiematch.h"
+#include "publicsuffixes.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/cookie.h"
-#include "converter/requesturl.h"
+#include "cookie.h"
+#include "requesturl.h"
 
 // Whether a browser sends `cookie` with a request for `url` at `now`
 // (seconds since 1970): host-only on the very host, a domain cookie on

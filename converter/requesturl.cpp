@@ -1,10 +1,10 @@
 // A request's URL from the site text, through the same host and path rules
 // as the site box.
-#include "converter/requesturl.h"
+#include "requesturl.h"
 
-#include "converter/cookiematch.h"
-#include "converter/site.h"
-#include "converter/text.h"
+#include "cookiematch.h"
+#include "text/site.h"
+#include "text/text.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Taking a Set-Cookie value apart. Blanks here are spaces and TABs only:
 // any other control character has ended the reading before.
-#include "converter/setcookieline.h"
+#include "setcookieline.h"
 
 #include <limits>
 
-#include "converter/cookiedate.h"
-#include "converter/text.h"
+#include "text/cookiedate.h"
+#include "text/text.h"
 
 namespace {
 

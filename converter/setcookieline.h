@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/cookie.h"
+#include "cookie.h"
 
 struct SetCookieLine {
   std::u16string_view name;  // empty for a pair without "="

@@ -6,9 +6,9 @@
 // from the jar's own matching.
 #include <string>
 
-#include "converter/cookiejar.h"
-#include "converter/cookiesending.h"
-#include "converter/setcookieline.h"
+#include "cookiejar.h"
+#include "cookiesending.h"
+#include "setcookieline.h"
 #include "fuzz_input.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "converter/cookiedate.h"
-#include "converter/cookiejar.h"
-#include "converter/cookiematch.h"
-#include "converter/cookiesending.h"
-#include "converter/publicsuffixes.h"
-#include "converter/setcookieline.h"
+#include "text/cookiedate.h"
+#include "cookiejar.h"
+#include "cookiematch.h"
+#include "cookiesending.h"
+#include "publicsuffixes.h"
+#include "setcookieline.h"
 #include "converter_support.h"
 
 namespace {

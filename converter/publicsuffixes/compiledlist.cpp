@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "converter/publicsuffixes.h"
+#include "publicsuffixes.h"
 
 namespace {
 

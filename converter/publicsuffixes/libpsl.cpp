@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "converter/publicsuffixes.h"
+#include "publicsuffixes.h"
 
 namespace {
 

@@ -1,0 +1,39 @@
+// The set-cookie reader: one Set-Cookie response header a line (the
+// "Set-Cookie:" in front optional), each stored by the cookie jar's rules as
+// a browser stores it; the reader yields what the jar holds at the end.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "clock.h"
+#include "cookiejar.h"
+#include "cookiestream.h"
+#include "requesturl.h"
+#include "text/lines.h"
+
+class SetCookieReader : public CookieReader {
+ public:
+  // `text` must outlive the reader. `site` is where the headers came from:
+  // a cookie without Domain is host-only on its host, and without Path gets
+  // the default path of its URL's path; a site without a scheme counts as
+  // https. Max-Age counts from the whole second of the clock's now. Lines
+  // the jar refuses go to `problems` with the rule they broke.
+  SetCookieReader(std::u16string_view text, std::u16string_view site, const Clock& clock,
+                  Problems& problems);
+
+  bool Next(Cookie& cookie) override;
+
+ private:
+  // Every line into the jar.
+  void StoreAll();
+
+  Lines lines_;
+  const RequestUrl site_;
+  const int64_t now_;
+  Problems& problems_;
+  bool stored_ = false;
+  std::vector<Cookie> cookies_;
+  size_t next_ = 0;
+};
