@@ -97,20 +97,21 @@ CookieJar::Outcome CookieJar::Store(const SetCookieLine& line, const RequestUrl&
   if (expiry) cookie.expiry = static_cast<double>(*expiry);
   std::u16string key = cookie.name + u'\0' + cookie.domain + u'\0' + cookie.path;
   const auto stored = positions_.find(key);
-  if (expiry && *expiry <= now) {
-    if (stored != positions_.end()) {
-      deleted_[stored->second] = true;
-      positions_.erase(stored);
-    }
-    return Outcome::deleted;
+  const bool expired = expiry && *expiry <= now;
+  // A cookie that replaces one of the same value keeps its place (its
+  // creation time); with another value it is new, as Chromium makes it.
+  if (stored != positions_.end() && !expired && cookies_[stored->second].value == cookie.value) {
+    cookies_[stored->second] = std::move(cookie);
+    return Outcome::stored;
   }
   if (stored != positions_.end()) {
-    cookies_[stored->second] = std::move(cookie);
-  } else {
-    positions_.emplace(std::move(key), cookies_.size());
-    cookies_.push_back(std::move(cookie));
-    deleted_.push_back(false);
+    deleted_[stored->second] = true;
+    positions_.erase(stored);
   }
+  if (expired) return Outcome::deleted;
+  positions_.emplace(std::move(key), cookies_.size());
+  cookies_.push_back(std::move(cookie));
+  deleted_.push_back(false);
   return Outcome::stored;
 }
 

@@ -1,8 +1,8 @@
 // The cookie jar: which cookies of Set-Cookie headers a browser keeps, as
 // current browsers do it (the storage model of RFC 6265 section 5.3 with
-// the changes of RFC 6265bis). A cookie with the name, domain and path of
-// one kept before takes that one's place; one that arrives expired deletes
-// it.
+// the changes of RFC 6265bis, and Chromium's choices where they leave
+// room). A cookie with the name, domain and path of one kept before
+// replaces it; one that arrives expired deletes it.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +23,7 @@ class CookieJar {
   Outcome Store(const SetCookieLine& line, const RequestUrl& request, int64_t now,
                 std::u16string& why);
 
-  // The cookies kept, in the order they were first stored (their creation
-  // order), moved out of the jar.
+  // The cookies kept, in their creation order, moved out of the jar.
   std::vector<Cookie> Take();
 
  private:

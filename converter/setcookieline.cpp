@@ -38,11 +38,12 @@ SameSite SameSiteOf(std::u16string_view value) {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// Max-Age: digits with an optional "-" in front; beyond 64 bits it is held
-// to the largest (or smallest) value, and `tooLarge` says so.
+// Max-Age: digits with an optional "-" in front, or a "+" as Chromium
+// takes it; beyond 64 bits it is held to the largest (or smallest) value,
+// and `tooLarge` says so.
 std::optional<int64_t> MaxAgeOf(std::u16string_view value, bool& tooLarge) {
   const bool negative = value.starts_with(u'-');
-  if (negative) value.remove_prefix(1);
+  if (negative || value.starts_with(u'+')) value.remove_prefix(1);
   if (value.empty()) return std::nullopt;
   int64_t seconds = 0;
   for (const char16_t c : value) {

@@ -164,12 +164,15 @@ TEST(CookieJar, StoresWhatBrowsersStore) {
       // Path: one that does not begin with "/" is the default path.
       {shop, {u"a=1; Path=rel"}, {"a=1 shop.example.test/account hostOnly session"}, {}},
       {shop, {u"a=1; Path=/x; path=/y"}, {"a=1 shop.example.test/y hostOnly session"}, {}},
-      // Replacement in place, keeping the creation order; other paths and
-      // host-only-ness are other cookies.
+      // Replacement: of the same value in place (keeping the creation
+      // time), of another value as a new cookie, as Chromium does it;
+      // other paths and host-only-ness are other cookies.
       {shop,
-       {u"a=1; Path=/", u"b=2; Path=/", u"a=3; Path=/", u"a=4; Path=/x", u"a=5; Path=/; Domain=shop.example.test"},
-       {"a=3 shop.example.test/ hostOnly session", "b=2 shop.example.test/ hostOnly session",
-        "a=4 shop.example.test/x hostOnly session", "a=5 .shop.example.test/ session"},
+       {u"a=1; Path=/", u"b=2; Path=/", u"c=3; Path=/", u"a=1; Path=/; Secure", u"b=9; Path=/", u"a=4; Path=/x",
+        u"a=5; Path=/; Domain=shop.example.test"},
+       {"a=1 shop.example.test/ hostOnly secure session", "c=3 shop.example.test/ hostOnly session",
+        "b=9 shop.example.test/ hostOnly session", "a=4 shop.example.test/x hostOnly session",
+        "a=5 .shop.example.test/ session"},
        {}},
       // Deletion: already expired removes the stored cookie, keeps nothing.
       {shop,
@@ -183,14 +186,15 @@ TEST(CookieJar, StoresWhatBrowsersStore) {
       {shop, {u"a=1; Max-Age=999999999999"}, {"a=1 shop.example.test/account hostOnly" + latest}, {}},
       {shop, {u"a=1; Max-Age=99999999999999999999999"}, {"a=1 shop.example.test/account hostOnly" + latest}, {}},
       {shop, {u"a=1; Expires=Fri, 31 Dec 9999 23:59:59 GMT"}, {"a=1 shop.example.test/account hostOnly" + latest}, {}},
+      // A "+" before Max-Age's digits is read, as Chromium reads it.
       {shop, {u"a=1; Max-Age=+5", u"b=2; Max-Age=5s", u"c=3; Expires=soon"},
-       {"a=1 shop.example.test/account hostOnly session", "b=2 shop.example.test/account hostOnly session",
+       {"a=1 shop.example.test/account hostOnly " + std::to_string(kNow + 5), "b=2 shop.example.test/account hostOnly session",
         "c=3 shop.example.test/account hostOnly session"},
        {}},
       // Pairs without "=", empty names and values.
       // (One nameless cookie a path: the second replaces the first.)
       {shop, {u"foo", u"=bar; Path=/", u"=", u" ; Path=/", u"=baz"},
-       {"=baz shop.example.test/account hostOnly session", "=bar shop.example.test/ hostOnly session"},
+       {"=bar shop.example.test/ hostOnly session", "=baz shop.example.test/account hostOnly session"},
        {"neither a name nor a value", "neither a name nor a value"}},
       {shop, {u"a=b=c", u"b = 1 ;Secure"},
        {"a=b=c shop.example.test/account hostOnly session", "b=1 shop.example.test/account hostOnly secure session"},

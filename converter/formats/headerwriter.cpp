@@ -1,4 +1,5 @@
-// The header writer: "name=value" pairs joined by "; ", in input order.
+// The header writer: "name=value" pairs joined by "; ", in input order; a
+// cookie without a name is its value alone, as browsers send it.
 #include "formats/headerwriter.h"
 
 #include <string>
@@ -10,8 +11,10 @@ void HeaderWriter::Write(const Cookie& cookie) {
       cookie.value.find_first_of(u";\r\n") != std::u16string::npos)
     return problems_.Report(LeftOut(cookie, u"a \";\" or line break, or an \"=\" in the name, cannot be written to a Cookie header"));
   sink_.Write(first_ ? u"" : u"; ");
-  sink_.Write(cookie.name);
-  sink_.Write(u"=");
+  if (!cookie.name.empty()) {
+    sink_.Write(cookie.name);
+    sink_.Write(u"=");
+  }
   sink_.Write(cookie.value);
   first_ = false;
 }

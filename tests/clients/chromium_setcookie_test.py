@@ -79,8 +79,11 @@ CASES = [
     # The order of the header: longer paths first, then creation order.
     (["a=1; Path=/", "b=2; Path=/account", "c=3; Path=/account/settings", "d=4; Path=/"], SHOP, SHOP),
     (["z=1", "y=2", "x=3"], SHOP, SHOP),
-    # Replacement: same name, domain, host-only-ness and path, in place.
+    # Replacement: same name, domain, host-only-ness and path. The RFC keeps
+    # the first cookie's creation time; Chromium keeps it only for the same
+    # value, another value makes a new cookie, sent after older ones.
     (["a=1; Path=/", "b=2; Path=/", "a=3; Path=/"], SHOP, SHOP),
+    (["a=1; Path=/", "b=2; Path=/", "a=1; Path=/; HttpOnly"], SHOP, SHOP),
     (["a=1; Path=/", "a=2; Path=/account"], SHOP, SHOP),
     (["a=1; Path=/", "a=2; Path=/; Domain=shop.example.test"], SHOP, SHOP),
     (["a=1; Path=/; Secure", "a=2; Path=/"], SHOP, SHOP),
@@ -137,6 +140,8 @@ CASES = [
     ([f"a=1; Expires={date(SOON, '%A, %d-%b-%y %H:%M:%S GMT')}"], SHOP, SHOP),
     ([f"a=1; Expires={date(SOON, '%a %b %d %H:%M:%S %Y')}"], SHOP, SHOP),
     ([f"a=1; expires={date(SOON, '%d %B %Y %H:%M:%S')}"], SHOP, SHOP),
+    # A "+" before Max-Age's digits: the RFC ignores the attribute, Chromium
+    # reads the number.
     (["a=1; Expires=soon", "b=2; Max-Age=+5", "c=3; Max-Age=5s"], SHOP, SHOP),
     ([f"a=1; Max-Age=3600; Expires={date(PAST)}", f"b=2; Expires={date(PAST)}; Max-Age=3600"], SHOP, SHOP),
     (["a=1; Expires=Thu, 01-Jan-1970 00:00:00 GMT"], SHOP, SHOP),
