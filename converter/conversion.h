@@ -32,7 +32,7 @@ enum class Outcome {
   converted,  // the output is complete
   notCookies,  // the input as a whole is not of its format; the output is not to be used
   noCookie,    // a reader beside the window's two read no cookie: an error, no output
-  severalSites,  // a header of cookies of several sites was asked for: Sites() names them
+  severalSites,  // a header of several sites was asked for: Sites() names them; no output
 };
 
 class Conversion {
@@ -44,13 +44,14 @@ class Conversion {
   InputFormat From() const { return from_; }
   // Converts the next cookie; false at the end of the input.
   bool Step();
-  // True when no later part of the input can make the outcome notCookies.
-  bool Settled() const { return reader_->Settled(); }
+  // True when no later part of the input can make the outcome notCookies
+  // or severalSites.
+  bool Settled() const { return reader_->Settled() && !oneSite_; }
   // Called once after the last step: the outcome, with the output finished
   // when it is converted.
   Outcome Finish();
   // The sites of an outcome severalSites, in the order their cookies came.
-  const std::vector<std::u16string>& Sites() const { return sites_; }
+  const std::vector<std::u16string>& Sites() const { return selection_.Sites(); }
 
  private:
   // The clock read at most once for each cookie.
@@ -76,7 +77,7 @@ class Conversion {
   const std::unique_ptr<CookieReader> reader_;
   const std::unique_ptr<CookieWriter> writer_;
   CookieSelection selection_;
-  std::vector<std::u16string> sites_;
+  const bool oneSite_;
   Cookie cookie_;  // reused, so that its texts keep their room from cookie to cookie
   size_t count_ = 0;
 };

@@ -1,6 +1,6 @@
-// Cookies are held only when their order or their sites are known at the
-// end: for a URL, the ones it sends; for the one-site rule, all of them (a
-// single header's worth).
+// Only the cookies a URL is sent are held, for their order. The one-site
+// rule holds no cookie: it notes each new site as the cookies pass, and the
+// caller holds the output until the end.
 #include "cookieselection.h"
 
 #include <algorithm>
@@ -11,23 +11,19 @@ void CookieSelection::Take(const Cookie& cookie, CookieWriter& writer) {
   if (setting_.domain && !IsOfDomain(cookie, *setting_.domain)) return;
   if (setting_.url) {
     if (IsSentWith(cookie, *setting_.url, now_)) held_.push_back(cookie);
-  } else if (setting_.oneSite) {
-    held_.push_back(cookie);
-  } else {
-    writer.Write(cookie);
+    return;
   }
+  // Cookies of one domain tend to come together: its site is looked up once.
+  if (setting_.oneSite && cookie.domain != lastDomain_) {
+    lastDomain_ = cookie.domain;
+    if (std::u16string site = SiteOf(cookie); std::find(sites_.begin(), sites_.end(), site) == sites_.end())
+      sites_.push_back(std::move(site));
+  }
+  writer.Write(cookie);
 }
 
-std::vector<std::u16string> CookieSelection::Finish(CookieWriter& writer) {
-  if (setting_.oneSite) {
-    std::vector<std::u16string> sites;
-    for (const Cookie& cookie : held_)
-      if (std::u16string site = SiteOf(cookie); std::find(sites.begin(), sites.end(), site) == sites.end())
-        sites.push_back(std::move(site));
-    if (sites.size() > 1) return sites;
-  }
-  if (setting_.url) SortForSending(held_);
+void CookieSelection::Finish(CookieWriter& writer) {
+  SortForSending(held_);
   for (const Cookie& cookie : held_) writer.Write(cookie);
   held_.clear();
-  return {};
 }

@@ -23,16 +23,21 @@ class CookieSelection {
   // `now` is the moment of the request, in seconds since 1970.
   CookieSelection(SelectionSetting setting, int64_t now) : setting_(std::move(setting)), now_(now) {}
 
-  // Writes `cookie` now, holds it for Finish, or leaves it out.
+  // Writes `cookie` now, holds it for Finish (the cookies a URL is sent,
+  // whose order is known at the end), or leaves it out.
   void Take(const Cookie& cookie, CookieWriter& writer);
 
-  // Writes the cookies held back, in the order a browser sends them. When
-  // they belong to several sites and one was asked for, writes nothing and
-  // gives the sites, in the order they came.
-  std::vector<std::u16string> Finish(CookieWriter& writer);
+  // Writes the cookies held back, in the order a browser sends them.
+  void Finish(CookieWriter& writer);
+
+  // The sites of the cookies written, in the order they came, when one site
+  // was asked for (the output is to be used only when there is one).
+  const std::vector<std::u16string>& Sites() const { return sites_; }
 
  private:
   const SelectionSetting setting_;
   const int64_t now_;
   std::vector<Cookie> held_;
+  std::vector<std::u16string> sites_;
+  std::u16string lastDomain_;  // the domain whose site was looked up last
 };
