@@ -55,72 +55,127 @@ std::optional<int64_t> ExpiryOf(const SetCookieLine& line, int64_t now) {
   return std::nullopt;
 }
 
+// FNV-1a over the cookie's name, domain and path, each ended by a separator
+// so that the texts' borders count; equal keys are compared in full.
+uint64_t KeyOf(const Cookie& cookie) {
+  uint64_t hash = 14695981039346656037u;
+  for (const std::u16string* text : {&cookie.name, &cookie.domain, &cookie.path}) {
+    for (const char16_t c : *text) hash = (hash ^ c) * 1099511628211u;
+    hash = (hash ^ 0xFFFF) * 1099511628211u;
+  }
+  return hash;
+}
+
 }  // namespace
 
-CookieJar::Outcome CookieJar::Store(const SetCookieLine& line, const RequestUrl& request,
-                                    int64_t now, std::u16string& why) {
-  if (line.name.empty() && line.value.empty()) {
+bool CookieJar::Make(std::u16string_view text, Cookie& cookie, std::vector<std::u16string>* notes,
+                     std::u16string& why) const {
+  const std::optional<SetCookieLine> line = ParseSetCookieLine(text, why);
+  if (!line) return false;
+  if (notes) notes->insert(notes->end(), line->notes.begin(), line->notes.end());
+  if (line->name.empty() && line->value.empty()) {
     why = u"neither a name nor a value";
-    return Outcome::refused;
+    return false;
   }
-  Cookie cookie;
-  cookie.name = line.name;
-  cookie.value = line.value;
-  if (line.domain) {
-    const std::u16string domain = LowerCase(*line.domain);
-    why = DomainProblem(domain, request.host);
-    if (!why.empty()) return Outcome::refused;
-    cookie.hostOnly = domain == request.host && IsPublicSuffix(Narrow(domain));
+  cookie = Cookie();
+  cookie.name = line->name;
+  cookie.value = line->value;
+  if (line->domain) {
+    const std::u16string domain = LowerCase(*line->domain);
+    why = DomainProblem(domain, request_.host);
+    if (!why.empty()) return false;
+    cookie.hostOnly = domain == request_.host && IsPublicSuffix(Narrow(domain));
     cookie.domain = cookie.hostOnly ? domain : u"." + domain;
   } else {
     cookie.hostOnly = true;
-    cookie.domain = request.host;
+    cookie.domain = request_.host;
   }
-  cookie.path = line.path.empty() ? DefaultPath(request.path) : std::u16string(line.path);
-  cookie.secure = line.secure;
-  cookie.httpOnly = line.httpOnly;
-  cookie.sameSite = line.sameSite;
-  if (cookie.secure && !request.secure) {
+  cookie.path = line->path.empty() ? DefaultPath(request_.path) : std::u16string(line->path);
+  cookie.secure = line->secure;
+  cookie.httpOnly = line->httpOnly;
+  cookie.sameSite = line->sameSite;
+  if (cookie.secure && !request_.secure) {
     why = u"a Secure cookie from an http:// site";
-    return Outcome::refused;
+    return false;
   }
   // Chromium keeps no cross-site cookie that could go over plain http.
   if (cookie.sameSite == SameSite::noRestriction && !cookie.secure) {
     why = u"SameSite=None without Secure";
-    return Outcome::refused;
+    return false;
   }
-  why = PrefixProblem(cookie, line.domain.has_value(), line.hasPath);
-  if (!why.empty()) return Outcome::refused;
-
-  const std::optional<int64_t> expiry = ExpiryOf(line, now);
+  why = PrefixProblem(cookie, line->domain.has_value(), line->hasPath);
+  if (!why.empty()) return false;
+  const std::optional<int64_t> expiry = ExpiryOf(*line, now_);
   cookie.session = !expiry;
   if (expiry) cookie.expiry = static_cast<double>(*expiry);
-  std::u16string key = cookie.name + u'\0' + cookie.domain + u'\0' + cookie.path;
-  const auto stored = positions_.find(key);
-  const bool expired = expiry && *expiry <= now;
-  // A cookie that replaces one of the same value keeps its place (its
-  // creation time); with another value it is new, as Chromium makes it.
-  if (stored != positions_.end() && !expired && cookies_[stored->second].value == cookie.value) {
-    cookies_[stored->second] = std::move(cookie);
-    return Outcome::stored;
-  }
-  if (stored != positions_.end()) {
-    deleted_[stored->second] = true;
-    positions_.erase(stored);
+  return true;
+}
+
+CookieJar::Outcome CookieJar::Store(std::u16string_view line, std::vector<std::u16string>& notes,
+                                    std::u16string& why) {
+  Cookie cookie;
+  if (!Make(line, cookie, &notes, why)) return Outcome::refused;
+  const uint64_t key = KeyOf(cookie);
+  const Place place = Find(cookie, key);
+  const bool expired = !cookie.session && cookie.expiry <= static_cast<double>(now_);
+  if (place.found) {
+    Entry& stored = entries_[slots_[place.slot] - 1];
+    Cookie old;
+    // A cookie that replaces one of the same value keeps its place (its
+    // creation time); with another value it is new, as Chromium makes it.
+    if (!expired && Make(stored.line, old, nullptr, why) && old.value == cookie.value) {
+      stored.line = line;
+      return Outcome::stored;
+    }
+    stored.deleted = true;
   }
   if (expired) return Outcome::deleted;
-  positions_.emplace(std::move(key), cookies_.size());
-  cookies_.push_back(std::move(cookie));
-  deleted_.push_back(false);
+  if (entries_.size() >= UINT32_MAX) {
+    why = u"more cookies than the jar can hold";
+    return Outcome::refused;
+  }
+  entries_.push_back({line, key, false});
+  if (slots_[place.slot] == 0) ++used_;
+  slots_[place.slot] = static_cast<uint32_t>(entries_.size());
+  if (used_ * 2 > slots_.size()) Grow();
   return Outcome::stored;
 }
 
-std::vector<Cookie> CookieJar::Take() {
-  std::vector<Cookie> kept;
-  for (size_t i = 0; i < cookies_.size(); ++i)
-    if (!deleted_[i]) kept.push_back(std::move(cookies_[i]));
-  cookies_.clear();
-  deleted_.clear();
-  positions_.clear();
-  return kept;
+bool CookieJar::Next(Cookie& cookie) {
+  for (std::u16string why; next_ < entries_.size();)
+    if (const Entry& entry = entries_[next_++]; !entry.deleted && Make(entry.line, cookie, nullptr, why))
+      return true;
+  return false;
+}
+
+CookieJar::Place CookieJar::Find(const Cookie& cookie, uint64_t key) const {
+  const size_t mask = slots_.size() - 1;
+  std::optional<size_t> reusable;  // the first slot of a deleted entry on the way
+  for (size_t slot = key & mask;; slot = (slot + 1) & mask) {
+    if (slots_[slot] == 0) return {reusable.value_or(slot), false};
+    const Entry& entry = entries_[slots_[slot] - 1];
+    if (entry.deleted) {
+      if (!reusable) reusable = slot;
+      continue;
+    }
+    Cookie stored;
+    std::u16string why;
+    if (entry.key == key && Make(entry.line, stored, nullptr, why) && stored.name == cookie.name &&
+        stored.domain == cookie.domain && stored.path == cookie.path)
+      return {slot, true};
+  }
+}
+
+void CookieJar::Grow() {
+  std::vector<uint32_t> slots(slots_.size() * 2, 0);
+  const size_t mask = slots.size() - 1;
+  used_ = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].deleted) continue;
+    size_t slot = entries_[i].key & mask;
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = static_cast<uint32_t>(i + 1);
+    ++used_;
+  }
+  slots_ = std::move(slots);
 }

@@ -8,7 +8,6 @@
 
 #include "cookiejar.h"
 #include "cookiesending.h"
-#include "setcookieline.h"
 #include "fuzz_input.h"
 
 namespace {
@@ -39,14 +38,16 @@ bool UnderPath(const std::u16string& path, const std::u16string& cookiePath) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parts = fuzz::SplitParts(fuzz::Utf16FromUtf8(data, size), 3);
   const RequestUrl site = RequestUrlOf(parts[0]);
-  CookieJar jar;
+  CookieJar jar(site, kNow);
+  std::vector<std::u16string> notes;
   for (std::u16string_view rest = parts[1]; !rest.empty();) {
     const size_t end = rest.find(u'\n');
     std::u16string why;
-    if (const auto line = ParseSetCookieLine(rest.substr(0, end), why)) jar.Store(*line, site, kNow, why);
+    jar.Store(rest.substr(0, end), notes, why);
     rest = end == std::u16string_view::npos ? std::u16string_view() : rest.substr(end + 1);
   }
-  const std::vector<Cookie> stored = jar.Take();
+  std::vector<Cookie> stored;
+  for (Cookie cookie; jar.Next(cookie);) stored.push_back(cookie);
   std::set<std::u16string> places;
   for (const Cookie& cookie : stored) {
     FUZZ_CHECK(places.insert(cookie.name + u'\0' + cookie.domain + u'\0' + cookie.path).second,

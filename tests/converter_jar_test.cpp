@@ -11,7 +11,6 @@
 #include "cookiematch.h"
 #include "cookiesending.h"
 #include "publicsuffixes.h"
-#include "setcookieline.h"
 #include "converter_support.h"
 
 namespace {
@@ -126,16 +125,14 @@ struct Kept {
 };
 
 Kept Store(std::u16string_view site, const std::vector<std::u16string_view>& lines) {
-  CookieJar jar;
+  CookieJar jar(RequestUrlOf(site), kNow);
   Kept kept;
-  const RequestUrl request = RequestUrlOf(site);
-  for (const std::u16string_view text : lines) {
+  std::vector<std::u16string> notes;
+  for (const std::u16string_view line : lines) {
     std::u16string why;
-    const std::optional<SetCookieLine> line = ParseSetCookieLine(text, why);
-    if (line && jar.Store(*line, request, kNow, why) != CookieJar::Outcome::refused) continue;
-    kept.refused.push_back(Printable(why));
+    if (jar.Store(line, notes, why) == CookieJar::Outcome::refused) kept.refused.push_back(Printable(why));
   }
-  for (const Cookie& cookie : jar.Take()) kept.cookies.push_back(Described(cookie));
+  for (Cookie cookie; jar.Next(cookie);) kept.cookies.push_back(Described(cookie));
   return kept;
 }
 
@@ -237,6 +234,24 @@ TEST(CookieJar, SizeLimits) {
   ASSERT_EQ(kept.cookies.size(), 2u);
   EXPECT_EQ(kept.cookies[1], "a=1 h.test/ hostOnly session");  // the Path left out, the cookie kept
   EXPECT_EQ(kept.refused, (Strings{"name and value longer than 4096 bytes", "name and value longer than 4096 bytes"}));
+}
+
+// Enough cookies for the jar's table to grow several times, with deletions
+// and replacements among them.
+TEST(CookieJar, ManyCookiesKeepTheirOrder) {
+  std::vector<std::u16string> lines;
+  for (int i = 0; i < 1000; ++i) lines.push_back(u"c" + Utf16(std::to_string(i)) + u"=1");
+  for (int i = 0; i < 1000; i += 2) lines.push_back(u"c" + Utf16(std::to_string(i)) + u"=; Max-Age=0");
+  lines.push_back(u"c0=2");
+  lines.push_back(u"c1=1; HttpOnly");  // the same value: in its place
+  lines.push_back(u"c3=2");            // another value: a new cookie
+  const Kept kept = Store(u"h.test", std::vector<std::u16string_view>(lines.begin(), lines.end()));
+  ASSERT_EQ(kept.cookies.size(), 501u);
+  EXPECT_EQ(kept.cookies[0], "c1=1 h.test/ hostOnly httpOnly session");
+  EXPECT_EQ(kept.cookies[1], "c5=1 h.test/ hostOnly session");
+  EXPECT_EQ(kept.cookies[498], "c999=1 h.test/ hostOnly session");
+  EXPECT_EQ(kept.cookies[499], "c0=2 h.test/ hostOnly session");
+  EXPECT_EQ(kept.cookies[500], "c3=2 h.test/ hostOnly session");
 }
 
 Cookie Made(std::u16string_view name, std::u16string_view domain, std::u16string_view path,

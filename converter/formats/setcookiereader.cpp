@@ -3,39 +3,38 @@
 // earlier one, so nothing is yielded before the last line is read.
 #include "formats/setcookiereader.h"
 
-#include "setcookieline.h"
 #include "text/expiry.h"
 #include "text/numbertext.h"
 #include "text/text.h"
 
 SetCookieReader::SetCookieReader(std::u16string_view text, std::u16string_view site,
                                  const Clock& clock, Problems& problems)
-    : lines_(text), site_(RequestUrlOf(site)), now_(SecondsSince1970(clock.Now())), problems_(problems) {}
+    : lines_(text), problems_(problems), jar_(RequestUrlOf(site), SecondsSince1970(clock.Now())) {}
 
 bool SetCookieReader::Next(Cookie& cookie) {
   if (!stored_) StoreAll();
-  if (next_ == cookies_.size()) return false;
-  cookie = std::move(cookies_[next_++]);
-  return true;
+  return jar_.Next(cookie);
 }
 
 void SetCookieReader::StoreAll() {
   stored_ = true;
-  CookieJar jar;
+  std::vector<std::u16string> notes;
   for (std::u16string_view line; lines_.Next(line);) {
     constexpr std::u16string_view kHeaderName = u"Set-Cookie:";
     if (StartsWithNoCase(line, kHeaderName)) line.remove_prefix(kHeaderName.size());
     if (Trim(line).empty()) continue;
     const std::u16string lineName = u"line " + WholeNumberText(static_cast<double>(lines_.Number()));
     std::u16string why;
-    const std::optional<SetCookieLine> parsed = ParseSetCookieLine(line, why);
-    if (parsed) {
-      for (const std::u16string& note : parsed->notes) problems_.Report(lineName + u": " + note);
-      if (jar.Store(*parsed, site_, now_, why) != CookieJar::Outcome::refused) continue;
-    }
-    const std::u16string name =
-        parsed && !parsed->name.empty() ? u" \"" + std::u16string(parsed->name) + u"\"" : u"";
-    problems_.Report(lineName + u": " + why + u", cookie" + name + u" not stored");
+    notes.clear();
+    const CookieJar::Outcome outcome = jar_.Store(line, notes, why);
+    for (const std::u16string& note : notes) problems_.Report(lineName + u": " + note);
+    if (outcome != CookieJar::Outcome::refused) continue;
+    // The name, never the value: up to the first "=" (there is none for a
+    // cookie without a name).
+    const std::u16string_view pair = line.substr(0, line.find(u';'));
+    const size_t equals = pair.find(u'=');
+    const std::u16string_view name = equals == std::u16string_view::npos ? u"" : Trim(pair.substr(0, equals));
+    problems_.Report(lineName + u": " + why + u", cookie" +
+                     (name.empty() ? u"" : u" \"" + std::u16string(name) + u"\"") + u" not stored");
   }
-  cookies_ = jar.Take();
 }

@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "clock.h"
 #include "cookiejar.h"
@@ -30,10 +29,7 @@ class SetCookieReader : public CookieReader {
   void StoreAll();
 
   Lines lines_;
-  const RequestUrl site_;
-  const int64_t now_;
   Problems& problems_;
+  CookieJar jar_;
   bool stored_ = false;
-  std::vector<Cookie> cookies_;
-  size_t next_ = 0;
 };
