@@ -68,8 +68,8 @@ uint64_t KeyOf(const Cookie& cookie) {
 
 }  // namespace
 
-bool CookieJar::Make(std::u16string_view text, Cookie& cookie, std::vector<std::u16string>* notes,
-                     std::u16string& why) const {
+bool MakeCookie(std::u16string_view text, const RequestUrl& request, int64_t now, Cookie& cookie,
+                std::vector<std::u16string>* notes, std::u16string& why) {
   const std::optional<SetCookieLine> line = ParseSetCookieLine(text, why);
   if (!line) return false;
   if (notes) notes->insert(notes->end(), line->notes.begin(), line->notes.end());
@@ -82,19 +82,19 @@ bool CookieJar::Make(std::u16string_view text, Cookie& cookie, std::vector<std::
   cookie.value = line->value;
   if (line->domain) {
     const std::u16string domain = LowerCase(*line->domain);
-    why = DomainProblem(domain, request_.host);
+    why = DomainProblem(domain, request.host);
     if (!why.empty()) return false;
-    cookie.hostOnly = domain == request_.host && IsPublicSuffix(Narrow(domain));
+    cookie.hostOnly = domain == request.host && IsPublicSuffix(Narrow(domain));
     cookie.domain = cookie.hostOnly ? domain : u"." + domain;
   } else {
     cookie.hostOnly = true;
-    cookie.domain = request_.host;
+    cookie.domain = request.host;
   }
-  cookie.path = line->path.empty() ? DefaultPath(request_.path) : std::u16string(line->path);
+  cookie.path = line->path.empty() ? DefaultPath(request.path) : std::u16string(line->path);
   cookie.secure = line->secure;
   cookie.httpOnly = line->httpOnly;
   cookie.sameSite = line->sameSite;
-  if (cookie.secure && !request_.secure) {
+  if (cookie.secure && !request.secure) {
     why = u"a Secure cookie from an http:// site";
     return false;
   }
@@ -105,7 +105,7 @@ bool CookieJar::Make(std::u16string_view text, Cookie& cookie, std::vector<std::
   }
   why = PrefixProblem(cookie, line->domain.has_value(), line->hasPath);
   if (!why.empty()) return false;
-  const std::optional<int64_t> expiry = ExpiryOf(*line, now_);
+  const std::optional<int64_t> expiry = ExpiryOf(*line, now);
   cookie.session = !expiry;
   if (expiry) cookie.expiry = static_cast<double>(*expiry);
   return true;

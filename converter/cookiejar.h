@@ -19,6 +19,14 @@
 #include "requesturl.h"
 #include "setcookieline.h"
 
+// The cookie one Set-Cookie value (without "Set-Cookie:") makes in answer
+// to `request` at `now` (seconds since 1970), by the jar's rules: true, the
+// cookie perhaps already expired (it deletes its namesake then), or false
+// with the reason in `why`. What was read but not taken goes to `notes`,
+// when given.
+bool MakeCookie(std::u16string_view line, const RequestUrl& request, int64_t now, Cookie& cookie,
+                std::vector<std::u16string>* notes, std::u16string& why);
+
 class CookieJar {
  public:
   enum class Outcome { stored, deleted, refused };
@@ -43,9 +51,10 @@ class CookieJar {
     bool deleted;
   };
 
-  // The cookie `line` makes (true), or why it is refused.
   bool Make(std::u16string_view line, Cookie& cookie, std::vector<std::u16string>* notes,
-            std::u16string& why) const;
+            std::u16string& why) const {
+    return MakeCookie(line, request_, now_, cookie, notes, why);
+  }
   struct Place {
     size_t slot;
     bool found;

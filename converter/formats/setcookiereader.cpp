@@ -4,6 +4,7 @@
 #include "formats/setcookiereader.h"
 
 #include "text/expiry.h"
+#include "text/httplines.h"
 #include "text/numbertext.h"
 #include "text/text.h"
 
@@ -20,9 +21,15 @@ void SetCookieReader::StoreAll() {
   stored_ = true;
   std::vector<std::u16string> notes;
   for (std::u16string_view line; lines_.Next(line);) {
-    constexpr std::u16string_view kHeaderName = u"Set-Cookie:";
-    if (StartsWithNoCase(line, kHeaderName)) line.remove_prefix(kHeaderName.size());
-    if (Trim(line).empty()) continue;
+    const std::u16string_view trimmed = Trim(line);
+    // Of a response's headers (curl -D, HTTP/2's lower-case names), only the
+    // Set-Cookie lines.
+    if (trimmed.empty() || IsStartLine(trimmed)) continue;
+    const std::optional<std::u16string_view> header = HeaderLineName(trimmed);
+    if (header && !EqualsNoCase(*header, u"Set-Cookie")) continue;
+    // The header's value, with any control character at its ends, for the
+    // jar to see.
+    if (header) line = trimmed.substr(header->size() + 1);
     const std::u16string lineName = u"line " + WholeNumberText(static_cast<double>(lines_.Number()));
     std::u16string why;
     notes.clear();

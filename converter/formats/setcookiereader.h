@@ -1,6 +1,8 @@
 // The set-cookie reader: one Set-Cookie response header a line (the
 // "Set-Cookie:" in front optional), each stored by the cookie jar's rules as
 // a browser stores it; the reader yields what the jar holds at the end.
+// Status lines and other header lines, as in a response's headers saved by
+// curl -D, are passed over.
 #pragma once
 
 #include <string>

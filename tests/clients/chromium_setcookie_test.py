@@ -239,7 +239,7 @@ class ChromiumSetCookieTest(unittest.TestCase):
                 when = time.strftime("%Y-%m-%dT%H:%M:%S", time.gmtime(now))
                 options = ["--site", site_url, "--now", when]
                 ours = json.loads(harness.convert(text, "set-cookie", "json", options=options,
-                                                  expect_status=0 if held else None, notes=True)
+                                                  expect_status=0 if held else None, notes=[])
                                   or "[]")
                 self.assertEqual(sorted((exported(c) for c in held), key=place),
                                  sorted(({k: v for k, v in c.items() if k != "expirationDate"}
@@ -251,7 +251,7 @@ class ChromiumSetCookieTest(unittest.TestCase):
                     self.assertLessEqual(abs(chromium["expires"] - mine["expirationDate"]),
                                          stored_by - now + 1, chromium["name"])
                 header = harness.convert(text, "set-cookie", "header", options=options + ["--url", target_url],
-                                         expect_status=None, notes=True)
+                                         expect_status=None, notes=[])
                 self.assertEqual(header.rstrip("\n"), sent or "")
 
 

@@ -41,13 +41,12 @@ def main(*programs):
     unittest.main(argv=[sys.argv[0]] + rest)
 
 
-def convert(text, source, target, site=None, now=None, expect_status=0, options=(),
-            notes=False):
+def convert(text, source, target, site=None, now=None, expect_status=0, notes=None, options=()):
     """The output of quorlin-convert --from SOURCE --to TARGET for `text`, as
     text, with `options` added. Local time is UTC, so that --now gives the
     expiries the fixtures compute; the run must end with `expect_status`
-    (None: any) and, when it succeeds, report nothing on standard error
-    unless `notes` allows it."""
+    (None: any) and, when it succeeds, report nothing on standard error, or
+    (given a list `notes`) exactly the lines put into it."""
     command = [_convert_program, "--from", source, "--to", target, *options]
     if site is not None:
         command += ["--site", site]
@@ -57,8 +56,11 @@ def convert(text, source, target, site=None, now=None, expect_status=0, options=
                          env=dict(os.environ, TZ="UTC"), timeout=60)
     stderr = run.stderr.decode("utf-8", "replace")
     described = f"{' '.join(command[1:])}: exit {run.returncode}, stderr {stderr!r}"
-    if ((expect_status is not None and run.returncode != expect_status)
-            or (run.returncode == 0 and stderr and not notes)):
+    if notes is not None:
+        notes.extend(stderr.splitlines())
+    elif run.returncode == 0 and stderr:
+        raise AssertionError(described)
+    if expect_status is not None and run.returncode != expect_status:
         raise AssertionError(described)
     return run.stdout.decode("utf-8")
 
