@@ -121,9 +121,10 @@ CookieJar::Outcome CookieJar::Store(std::u16string_view line, std::vector<std::u
   if (place.found) {
     Entry& stored = entries_[slots_[place.slot] - 1];
     Cookie old;
+    std::u16string unused;  // the stored line made its cookie before
     // A cookie that replaces one of the same value keeps its place (its
     // creation time); with another value it is new, as Chromium makes it.
-    if (!expired && Make(stored.line, old, nullptr, why) && old.value == cookie.value) {
+    if (!expired && Make(stored.line, old, nullptr, unused) && old.value == cookie.value) {
       stored.line = line;
       return Outcome::stored;
     }
