@@ -84,7 +84,10 @@ bool MakeCookie(std::u16string_view text, const RequestUrl& request, int64_t now
     const std::u16string domain = LowerCase(*line->domain);
     why = DomainProblem(domain, request.host);
     if (!why.empty()) return false;
-    cookie.hostOnly = domain == request.host && IsPublicSuffix(Narrow(domain));
+    // A Domain that is the host and a public suffix, or the host's IP
+    // address (as Chromium takes it), makes a host-only cookie.
+    cookie.hostOnly =
+        domain == request.host && (IsIpAddress(domain) || IsPublicSuffix(Narrow(domain)));
     cookie.domain = cookie.hostOnly ? domain : u"." + domain;
   } else {
     cookie.hostOnly = true;

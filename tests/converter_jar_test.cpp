@@ -156,7 +156,9 @@ TEST(CookieJar, StoresWhatBrowsersStore) {
       {shop, {u"a=1; Domain=b\u00FCcher.test"}, {}, {"Domain b<00FC>cher.test is not ASCII"}},
       // A Domain that is the host's own public suffix makes a host-only cookie.
       {u"https://github.io/", {u"a=1; Domain=github.io"}, {"a=1 github.io/ hostOnly session"}, {}},
-      {u"https://1.2.3.4/", {u"a=1; Domain=2.3.4"}, {}, {"Domain 2.3.4 does not match 1.2.3.4"}},
+      {u"https://1.2.3.4/", {u"a=1; Domain=2.3.4", u"b=2; Domain=1.2.3.4"}, {"b=2 1.2.3.4/ hostOnly session"},
+       {"Domain 2.3.4 does not match 1.2.3.4"}},
+      {shop, {u"a=1; Domain=shop.example.test."}, {}, {"Domain shop.example.test. does not match shop.example.test"}},
       {shop, {u"a=1; Domain="}, {"a=1 shop.example.test/account hostOnly session"}, {}},
       // Path: one that does not begin with "/" is the default path.
       {shop, {u"a=1; Path=rel"}, {"a=1 shop.example.test/account hostOnly session"}, {}},

@@ -62,6 +62,11 @@ CASES = [
     (["a=1; Domain=..example.test"], SHOP, SHOP),
     (["a=1; Domain=example.test; Domain=evil.example"], SHOP, SHOP),
     (["a=1; Domain=evil.example; Domain=example.test"], SHOP, SHOP),
+    # An IP address matches only itself; as its Domain, Chromium makes the
+    # cookie host-only.
+    (["a=1; Domain=127.0.0.1", "b=2; Domain=.127.0.0.1; Path=/", "c=3; Domain=0.0.1"],
+     "http://127.0.0.1/x/y", "http://127.0.0.1/x/z"),
+    (["a=1; Domain=shop.example.test.", "b=2; Domain=SHOP.example.test"], SHOP, SHOP),
     (["a=1; Path=/"], SHOP, "https://www.shop.example.test/"),
     (["a=1; Domain=example.test; Path=/", "b=2; Path=/"], SHOP, "https://example.test/"),
     # Paths: the default path of URL1, a Path that covers URL2's path or not.
