@@ -75,7 +75,7 @@ TEST(CookieDate, ReadsTheWayBrowsersDo) {
       {u"1 Jan 69 00:00:00", 3124224000},         // 69 is 2069, 70 is 1970
       {u"1 Jan 70 00:00:00", 0},
       {u"01 Jan 1601 00:00:00", -11644473600},
-      {u"31 Dec 1600 23:59:59", std::nullopt},     // before 1601
+      {u"31 Dec 1600 23:59:59", -11612937601},     // before 1601: 1601, as Chromium takes it
       {u"29 Feb 2023 00:00:00", std::nullopt},     // no such day
       {u"29 Feb 2024 00:00:00", 1709164800},
       {u"21 Oct 2015 24:00:00", std::nullopt},

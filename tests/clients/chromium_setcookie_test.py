@@ -151,7 +151,11 @@ CASES = [
     ([f"a=1; Max-Age=3600; Expires={date(PAST)}", f"b=2; Expires={date(PAST)}; Max-Age=3600"], SHOP, SHOP),
     (["a=1; Expires=Thu, 01-Jan-1970 00:00:00 GMT"], SHOP, SHOP),
     (["a=1; Expires=1 Jan 69 00:00:00"], SHOP, SHOP),
-    (["a=1; Expires=31 Feb 2027 07:28:00"], SHOP, SHOP),
+    (["a=1; Expires=31 Feb 2027 07:28:00", "b=2; Expires=21 Oct 2027 25:00:00", "c=3; Expires=Oct 21 2027"],
+     SHOP, SHOP),
+    # A year before 1601: the RFC ignores the date (a session cookie),
+    # Chromium takes 1601 (an expired one).
+    (["a=1; Expires=Wed, 21 Oct 1600 07:28:00 GMT", "b=2"], SHOP, SHOP),
 ]
 
 
