@@ -10,10 +10,9 @@
 #include "requesturl.h"
 #include "text/expiry.h"
 
-const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT] [--site SITE] [--now DATE]
-                       [--url URL] [--domain DOMAIN] [--codepage N] [FILE]
-       quorlin-convert header [--site SITE] [OPTIONS] [FILE]
-       quorlin-convert list [OPTIONS] [FILE]
+const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT] [OPTIONS] [FILE]
+  or:  quorlin-convert header [--site SITE] [OPTIONS] [FILE]
+  or:  quorlin-convert list [OPTIONS] [FILE]
 
 Converts browser cookies from one format to another. FILE is read as UTF-8,
 or as UTF-16 when it begins with a byte-order mark or its zero bytes show it
@@ -102,6 +101,9 @@ Options:
                          --to header, the very Cookie header
   --domain DOMAIN        keep only the cookies of DOMAIN and its subdomains
   -h, --help             show this text
+  -o, --output FILE      write the result to FILE (mode 0600, as cookies are
+                         secrets), whole or not at all: a failed conversion
+                         leaves an existing FILE as it was
   --version              show the program's version
 
 A cookie that the output format cannot carry, and an input line that is not
@@ -205,6 +207,8 @@ Options ParseArguments(int argc, char* argv[]) {
       options.help = true;
     } else if (argument == "--version") {
       options.version = true;
+    } else if (argument == "-o" || argument == "--output") {
+      options.output = value();
     } else if (argument == "--from") {
       const std::string name = value();
       from = FormatNamed(InputFormatNamed(name), argument, name);
@@ -226,8 +230,8 @@ Options ParseArguments(int argc, char* argv[]) {
       throw UsageError("unknown option " + argument);
     }
     if (attached && argument != "--from" && argument != "--to" && argument != "--site" &&
-        argument != "--now" && argument != "--codepage" && argument != "--url" &&
-        argument != "--domain")
+        argument != "--output" && argument != "--now" && argument != "--codepage" &&
+        argument != "--url" && argument != "--domain")
       throw UsageError(argument + " takes no value");
   }
   if (shorthand && from) throw UsageError(*shorthand + " already names the input format; drop --from");

@@ -23,6 +23,7 @@ struct Options {
   std::optional<LocalDateTime> now;
   std::optional<int> codePage;
   std::optional<std::string> file;
+  std::optional<std::string> output;  // -o FILE
   std::optional<std::string> url;     // UTF-8, an http(s) or ws(s) URL
   std::optional<std::string> domain;  // UTF-8, lower case, without a leading dot
 };

@@ -19,6 +19,7 @@
 #include "ansicodepage.h"
 #include "cli/input.h"
 #include "cli/options.h"
+#include "cli/outputfile.h"
 #include "cli/output.h"
 #include "conversion.h"
 #include "cookielist.h"
@@ -97,7 +98,9 @@ int Run(int argc, char* argv[]) {
   const bool filter = options.to == OutputFormat::records || options.codePage;
   const std::u16string site = CommandLineSite(utf8->Widen(options.site), options.windowRules);
   StandardErrorProblems problems(*utf8);
-  Utf8Output output(*utf8);
+  std::optional<OutputFile> file;
+  if (options.output) file.emplace(*options.output);
+  Utf8Output output(*utf8, file ? file->Stream() : stdout);
   SelectionSetting selection;
   if (options.url) selection.url = RequestUrlOf(utf8->Widen(*options.url));
   if (options.domain) selection.domain = utf8->Widen(*options.domain);
@@ -137,10 +140,13 @@ int Run(int argc, char* argv[]) {
                       u"): choose the cookies with --url URL or --domain DOMAIN");
       return 2;
     }
+    case Outcome::unrecognised:  // told before the conversion began
+      return 1;
     case Outcome::converted:
       break;
   }
   output.Close();
+  if (file) file->Commit();
   return 0;
 }
 
