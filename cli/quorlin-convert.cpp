@@ -105,7 +105,8 @@ int Run(int argc, char* argv[]) {
   if (options.url) selection.url = RequestUrlOf(utf8->Widen(*options.url));
   if (options.domain) selection.domain = utf8->Widen(*options.domain);
   selection.oneSite = options.to == OutputFormat::header && !options.url && !options.domain;
-  Conversion conversion(InputText(ReadInput(options.file), *utf8),
+  const std::u16string text = InputText(ReadInput(options.file), *utf8);
+  Conversion conversion(text,
                         {options.from, options.to, site, clock, filter ? codePage.get() : nullptr,
                          problems, options.windowRules, std::move(selection)},
                         output);
