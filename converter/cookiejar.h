@@ -41,6 +41,10 @@ class CookieJar {
   // refused cookie's reason to `why`.
   Outcome Store(std::u16string_view line, std::vector<std::u16string>& notes, std::u16string& why);
 
+  // Room for `cookies` cookies at once, so that the jar takes no more memory
+  // than they need (the reader knows how many lines it has).
+  void Reserve(size_t cookies) { entries_.reserve(cookies); }
+
   // The next cookie kept, in creation order; false after the last.
   bool Next(Cookie& cookie);
 

@@ -3,6 +3,8 @@
 // earlier one, so nothing is yielded before the last line is read.
 #include "formats/setcookiereader.h"
 
+#include <algorithm>
+
 #include "text/expiry.h"
 #include "text/httplines.h"
 #include "text/numbertext.h"
@@ -10,7 +12,9 @@
 
 SetCookieReader::SetCookieReader(std::u16string_view text, std::u16string_view site,
                                  const Clock& clock, Problems& problems)
-    : lines_(text), problems_(problems), jar_(RequestUrlOf(site), SecondsSince1970(clock.Now())) {}
+    : lines_(text), problems_(problems), jar_(RequestUrlOf(site), SecondsSince1970(clock.Now())) {
+  jar_.Reserve(static_cast<size_t>(std::count(text.begin(), text.end(), u'\n')) + 1);
+}
 
 bool SetCookieReader::Next(Cookie& cookie) {
   if (!stored_) StoreAll();
