@@ -45,6 +45,8 @@ class Conversion {
   // `text` must outlive the conversion (a filtered copy is the conversion's
   // own); the writer's text goes to `sink`.
   Conversion(std::u16string_view text, const ConversionSetting& setting, TextSink& sink);
+  // A text that ends with the call would leave the conversion reading freed memory.
+  Conversion(std::u16string&& text, const ConversionSetting& setting, TextSink& sink) = delete;
 
   InputFormat From() const { return from_; }
   // What the input is when detection found nothing cookie-shaped in it;
