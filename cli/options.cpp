@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "requesturl.h"
 #include "text/expiry.h"
 
 const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT] [OPTIONS] [FILE]
@@ -48,10 +49,16 @@ Input formats (--from):
               also be a number in a text, an HTTP date or ISO 8601 text
   netscape    cookies.txt, as curl, wget, yt-dlp and Python's http.cookiejar
               use it
-  set-cookie  one Set-Cookie response header a line ("Set-Cookie:" optional);
-              status and other header lines are passed over; cookies without
-              Domain are host-only on --site, and Path defaults from --site's
-              path
+  set-cookie  one Set-Cookie response header a line ("Set-Cookie:" optional),
+              received from --site and kept as a browser keeps it: a Domain
+              must match the site's host and not be a public suffix, a later
+              cookie of the same name, domain and path replaces an earlier
+              one, an expired one deletes it, Secure needs an https site (a
+              site without scheme counts as https), __Secure- and __Host-
+              names keep their rules, expiries reach at most 400 days ahead;
+              without Domain a cookie is host-only, and Path defaults from
+              the site's path. Each cookie left out is named with its reason.
+              Status and other header lines are passed over
   lwp         Python's LWPCookieJar file ("Set-Cookie3:" lines)
   har         a HAR recording: the cookies the browser held at its end
   devtools    rows of the DevTools Application panel's cookie table, as it
@@ -61,7 +68,8 @@ Output formats (--to):
   records     the default: the Quorlin window's JSON cookie records, one line
   json        a cookie extension's import shape
   netscape    cookies.txt (for curl -b, wget --load-cookies, yt-dlp --cookies)
-  header      name=value; name=value, for a Cookie request header
+  header      name=value; name=value, for a Cookie request header: of one site
+              only, unless --url or --domain chooses the cookies
   playwright  a Playwright storage state (the input's origins kept when it is
               one); what Chromium refuses is mended (SameSite=None without
               Secure becomes Lax) or left out
@@ -88,6 +96,10 @@ Options:
                          every character); default: the one of the system locale.
                          Applies to records, or to any output when given; how
                          many characters it replaced is told on standard error.
+  --url URL              keep only the cookies a browser sends with a request
+                         for URL at --now, in the order it sends them: with
+                         --to header, the very Cookie header
+  --domain DOMAIN        keep only the cookies of DOMAIN and its subdomains
   -h, --help             show this text
   -o, --output FILE      write the result to FILE (mode 0600, as cookies are
                          secrets), whole or not at all: a failed conversion
@@ -100,7 +112,8 @@ a cookie, are left out with a line on standard error.
 Exit status: 0 converted; 1 the input holds no cookie (the header and list
 shorthands give an empty result instead, and list says
 "原始数据非JSON格式,不能转换" for text that is not a JSON cookie list), or is
-not text; 2 wrong usage or an unreadable FILE.
+not text; 2 wrong usage, an unreadable FILE, or a header asked of several
+sites' cookies without --url or --domain.
 )";
 
 namespace {
@@ -134,6 +147,23 @@ LocalDateTime ParseNow(const std::string& text) {
                      when.second >= 0 && when.second <= 59;
   if (!valid) throw UsageError("--now wants a date such as 2024-02-29T10:20:30.789, not: " + text);
   return when;
+}
+
+std::string ParseUrl(const std::string& text) {
+  const std::u16string wide(text.begin(), text.end());  // only the ASCII parts are looked at
+  if (!IsWebUrl(wide))
+    throw UsageError("--url wants an http, https, ws or wss URL such as https://example.com/path, not: " +
+                     text);
+  return text;
+}
+
+// A domain in lower case without its leading dots.
+std::string ParseDomain(std::string text) {
+  text.erase(0, text.find_first_not_of('.'));
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+  if (text.empty()) throw UsageError("--domain wants a domain such as example.com");
+  return text;
 }
 
 template <class Format>
@@ -192,12 +222,16 @@ Options ParseArguments(int argc, char* argv[]) {
       options.now = ParseNow(value());
     } else if (argument == "--codepage") {
       options.codePage = ParseNumber(value(), "--codepage");
+    } else if (argument == "--url") {
+      options.url = ParseUrl(value());
+    } else if (argument == "--domain") {
+      options.domain = ParseDomain(value());
     } else {
       throw UsageError("unknown option " + argument);
     }
     if (attached && argument != "--from" && argument != "--to" && argument != "--site" &&
-        argument != "--output" &&
-        argument != "--now" && argument != "--codepage")
+        argument != "--output" && argument != "--now" && argument != "--codepage" &&
+        argument != "--url" && argument != "--domain")
       throw UsageError(argument + " takes no value");
   }
   if (shorthand && from) throw UsageError(*shorthand + " already names the input format; drop --from");

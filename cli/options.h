@@ -24,6 +24,8 @@ struct Options {
   std::optional<int> codePage;
   std::optional<std::string> file;
   std::optional<std::string> output;  // -o FILE
+  std::optional<std::string> url;     // UTF-8, an http(s) or ws(s) URL
+  std::optional<std::string> domain;  // UTF-8, lower case, without a leading dot
 };
 
 // The options of argv[1] to argv[argc - 1]; throws UsageError.

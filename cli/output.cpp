@@ -21,7 +21,7 @@ void Utf8Output::Write(std::u16string_view text) {
 }
 
 void Utf8Output::Close() {
-  if (last_ != u'\n') pending_ += u'\n';
+  if (last_ != 0 && last_ != u'\n') pending_ += u'\n';
   released_ = true;
   Flush(true);
   if (std::fflush(out_) != 0) throw std::runtime_error("cannot write the output");

@@ -18,7 +18,7 @@ class Utf8Output : public TextSink {
   // From now on the text goes out as it comes.
   void Release() { released_ = true; }
   // Writes out all that is held, and a line break after the text unless it
-  // ends with one.
+  // ends with one; no text at all stays empty.
   void Close();
 
  private:

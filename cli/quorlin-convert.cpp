@@ -23,7 +23,9 @@
 #include "cli/output.h"
 #include "conversion.h"
 #include "cookielist.h"
+#include "requesturl.h"
 #include "localclock.h"
+#include "text/numbertext.h"
 #include "text/site.h"
 #include "text/text.h"
 
@@ -99,10 +101,14 @@ int Run(int argc, char* argv[]) {
   std::optional<OutputFile> file;
   if (options.output) file.emplace(*options.output);
   Utf8Output output(*utf8, file ? file->Stream() : stdout);
+  SelectionSetting selection;
+  if (options.url) selection.url = RequestUrlOf(utf8->Widen(*options.url));
+  if (options.domain) selection.domain = utf8->Widen(*options.domain);
+  selection.oneSite = options.to == OutputFormat::header && !options.url && !options.domain;
   const std::u16string text = InputText(ReadInput(options.file), *utf8);
   Conversion conversion(text,
                         {options.from, options.to, site, clock, filter ? codePage.get() : nullptr,
-                         problems, options.windowRules},
+                         problems, options.windowRules, std::move(selection)},
                         output);
   if (!conversion.Unrecognised().empty()) {
     problems.Report(std::u16string(conversion.Unrecognised()).append(kNameTheFormat));
@@ -127,6 +133,14 @@ int Run(int argc, char* argv[]) {
     case Outcome::noCookie:
       problems.Report(u"no cookie could be read from the input");
       return 1;
+    case Outcome::severalSites: {
+      std::u16string sites;
+      for (const std::u16string& site : conversion.Sites()) sites += (sites.empty() ? u"" : u", ") + site;
+      problems.Report(u"a Cookie header goes to one site, and these cookies are of " +
+                      WholeNumberText(static_cast<double>(conversion.Sites().size())) + u" (" + sites +
+                      u"): choose the cookies with --url URL or --domain DOMAIN");
+      return 2;
+    }
     case Outcome::unrecognised:  // told before the conversion began
       return 1;
     case Outcome::converted:

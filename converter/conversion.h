@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "clock.h"
+#include "cookieselection.h"
 #include "cookiestream.h"
 #include "formats/detection.h"
 #include "formats/formats.h"
@@ -27,6 +29,7 @@ struct ConversionSetting {
   // The window's rules, which its two conversions and their shorthands keep:
   // header text is one header, and input without a cookie is an empty result.
   bool windowRules = false;
+  SelectionSetting selection = {};  // all cookies unless told
 };
 
 enum class Outcome {
@@ -34,6 +37,7 @@ enum class Outcome {
   unrecognised,  // detection found nothing cookie-shaped (Unrecognised() says what); no output
   notCookies,  // the input as a whole is not of its format; the output is not to be used
   noCookie,    // a reader beside the window's two read no cookie: an error, no output
+  severalSites,  // a header of several sites was asked for: Sites() names them; no output
 };
 
 class Conversion {
@@ -52,11 +56,14 @@ class Conversion {
   size_t LostToCodePage() const { return lost_; }
   // Converts the next cookie; false at the end of the input.
   bool Step();
-  // True when no later part of the input can make the outcome notCookies.
-  bool Settled() const { return reader_->Settled(); }
+  // True when no later part of the input can make the outcome notCookies
+  // or severalSites.
+  bool Settled() const { return reader_->Settled() && !oneSite_; }
   // Called once after the last step: the outcome, with the output finished
   // when it is converted.
   Outcome Finish();
+  // The sites of an outcome severalSites, in the order their cookies came.
+  const std::vector<std::u16string>& Sites() const { return selection_.Sites(); }
 
  private:
   // The clock read at most once for each cookie.
@@ -87,6 +94,8 @@ class Conversion {
   Problems& problems_;
   const std::unique_ptr<CookieReader> reader_;
   const std::unique_ptr<CookieWriter> writer_;
+  CookieSelection selection_;
+  const bool oneSite_;
   Cookie cookie_;  // reused, so that its texts keep their room from cookie to cookie
   size_t count_ = 0;
 };

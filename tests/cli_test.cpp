@@ -273,6 +273,76 @@ TEST_F(CliTest, NothingIsLostInSilence) {
   }
 }
 
+// A whole browser's cookies.txt: a Cookie header goes to one site, chosen by
+// --url (what a browser sends, in its order) or --domain.
+TEST_F(CliTest, ChoosesTheCookiesOfOneSite) {
+  const std::string browser =
+      "# Netscape HTTP Cookie File\n"
+      "github.com\tFALSE\t/\tTRUE\t0\tuser_session\tGH\n"
+      ".bank.example\tTRUE\t/\tTRUE\t0\tsession\tBANK\n"
+      "www.shop.example.com\tFALSE\t/\tFALSE\t0\tadmin\tA\n"
+      ".shop.example.com\tTRUE\t/cart\tTRUE\t0\tcart\tC\n"
+      "example.com\tFALSE\t/\tFALSE\t1000\tsession\tSHOP\n";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"--to", "header"}, 2, "",
+       "quorlin-convert: a Cookie header goes to one site, and these cookies are of 3 (github.com, "
+       "bank.example, example.com): choose the cookies with --url URL or --domain DOMAIN\n"},
+      {{"--to", "header", "--url", "https://github.com/settings"}, 0, "user_session=GH\n", ""},
+      // Longer paths first; Secure only over https.
+      {{"--to", "header", "--url", "https://www.shop.example.com/cart/1"}, 0, "cart=C; admin=A\n", ""},
+      {{"--to", "header", "--url", "http://www.shop.example.com/cart/1"}, 0, "admin=A\n", ""},
+      // Expired at --now.
+      {{"--to", "header", "--url", "https://example.com/", "--now", "1970-01-01T00:16:40"}, 0, "", ""},
+      {{"--to", "header", "--url", "https://example.com/", "--now", "1970-01-01T00:16:39"}, 0, "session=SHOP\n", ""},
+      {{"--to", "json", "--url", "https://nowhere.test/"}, 0, "[]\n", ""},
+      {{"--to", "netscape", "--domain", ".Shop.Example.com"}, 0,
+       "# Netscape HTTP Cookie File\n"
+       "www.shop.example.com\tFALSE\t/\tFALSE\t0\tadmin\tA\n"
+       ".shop.example.com\tTRUE\t/cart\tTRUE\t0\tcart\tC\n",
+       ""},
+      {{"--to", "header", "--domain", "example.com"}, 0, "admin=A; cart=C; session=SHOP\n", ""},
+      {{"--url", "ftp://example.com/"}, 2, "",
+       "quorlin-convert: --url wants an http, https, ws or wss URL such as https://example.com/path, not: "
+       "ftp://example.com/\nTry 'quorlin-convert --help'.\n"},
+      {{"--domain", "."}, 2, "",
+       "quorlin-convert: --domain wants a domain such as example.com\nTry 'quorlin-convert --help'.\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Run(c.arguments, browser);
+    EXPECT_EQ(outcome.status, c.status) << c.arguments.back();
+    EXPECT_EQ(outcome.out, c.out) << c.arguments.back();
+    EXPECT_EQ(outcome.err, c.err) << c.arguments.back();
+  }
+  // One site of several hosts is one header.
+  EXPECT_EQ(Run({"--to", "header"},
+                "www.shop.example.com\tFALSE\t/\tFALSE\t0\ta\t1\n.shop.example.com\tTRUE\t/\tFALSE\t0\tb\t2\n"
+                "example.com\tFALSE\t/\tFALSE\t0\tc\t3\n")
+                .out,
+            "a=1; b=2; c=3\n");
+}
+
+// Set-Cookie headers kept as a browser keeps them: refusals are named, and
+// --url gives the header the browser then sends.
+TEST_F(CliTest, SetCookieThroughTheJar) {
+  const Outcome outcome = Run({"--from", "set-cookie", "--to", "header", "--site", "https://shop.example.test/a/b",
+                               "--url", "https://shop.example.test/a/b", "--now", kNow},
+                              "Set-Cookie: a=1\nSet-Cookie: b=2; Domain=evil.example\nc=3; Path=/\n"
+                              "Set-Cookie: a=; Max-Age=0\nnameless\n");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "nameless; c=3\n");
+  EXPECT_EQ(outcome.err,
+            "quorlin-convert: line 2: Domain evil.example does not match shop.example.test, cookie \"b\" not stored\n");
+  const Outcome refused = Run({"--from", "set-cookie", "--site", "http://h.test/"}, "a=1; Secure\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "quorlin-convert: line 1: a Secure cookie from an http:// site, cookie \"a\" not stored\n"
+            "quorlin-convert: no cookie could be read from the input\n");
+}
+
 TEST_F(CliTest, UsualConventions) {
   EXPECT_EQ(Run({"-h"}).out, Run({"--help"}).out);
   EXPECT_NE(Run({"-h"}).out.find("--from FORMAT"), std::string::npos);

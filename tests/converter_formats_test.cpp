@@ -143,17 +143,16 @@ TEST(SetCookieReader, ReadsAttributesAsBrowsersDo) {
       {u"a=1; Path=rel", u"https://example.com/docs/page",
        "a=1 example.com/docs hostOnly unspecified session"},
       {u"a=1; path=/x; DOMAIN=.Example.com; secure; httponly; samesite=strict",
-       u"https://example.com/", "a=1 .Example.com/x secure httpOnly strict session"},
-      {u"a = 1 ; Domain=example.com; SameSite=None; Secure", u"",
+       u"https://example.com/", "a=1 .example.com/x secure httpOnly strict session"},
+      {u"a = 1 ; Domain=example.com; SameSite=None; Secure", u"www.example.com",
        "a=1 .example.com/ secure no_restriction session"},
       {u"a=1; SameSite=bogus; Domain=", u"h", "a=1 h/ hostOnly unspecified session"},
       // Max-Age counts from the whole second of now and wins over Expires.
       {u"a=1; Max-Age=3600; Expires=Wed, 21 Oct 2015 07:28:00 GMT", u"h",
        "a=1 h/ hostOnly unspecified 1709205630.00"},
-      {u"a=1; Expires=Wed, 21 Oct 2015 07:28:00 GMT", u"h", "a=1 h/ hostOnly unspecified 1445412480.00"},
-      {u"a=1; expires=Thursday, 21-Oct-15 07:28:00 GMT", u"h", "a=1 h/ hostOnly unspecified 1445412480.00"},
+      {u"a=1; Expires=Mon, 21 Oct 2024 07:28:00 GMT", u"h", "a=1 h/ hostOnly unspecified 1729495680.00"},
+      {u"a=1; expires=Monday, 21-Oct-24 07:28:00 GMT", u"h", "a=1 h/ hostOnly unspecified 1729495680.00"},
       {u"a=1; Expires=31 Feb 2015 07:28:00", u"h", "a=1 h/ hostOnly unspecified session"},
-      {u"a=1; Max-Age=0", u"h", "a=1 h/ hostOnly unspecified 1.00"},
       {u"a=1; Max-Age=soon", u"h", "a=1 h/ hostOnly unspecified session"},
       {u"a=; Secure", u"h", "a= h/ hostOnly secure unspecified session"},
   };
@@ -162,10 +161,18 @@ TEST(SetCookieReader, ReadsAttributesAsBrowsersDo) {
     EXPECT_EQ(reading.cookies, Strings{c.cookie}) << Printable(c.line);
     EXPECT_TRUE(reading.problems.empty()) << Printable(c.line);
   }
-  const Reading reading = Read(InputFormat::setCookie, u"a=1\n\nSet-Cookie: novalue\n=1\nb=2", u"h");
-  EXPECT_EQ(reading.cookies.size(), 2u);
-  EXPECT_EQ(reading.problems, (Strings{"line 3 is neither a cookie nor a comment, skipped",
-                                       "line 4 is neither a cookie nor a comment, skipped"}));
+  // Lines go through the cookie jar (its rules have tests of their own):
+  // a pair without "=" is a cookie without a name, a later cookie replaces
+  // or deletes an earlier one, and a refused one is named with its reason.
+  const Reading reading = Read(InputFormat::setCookie,
+                               u"a=1\n\nSet-Cookie: novalue\n=1\nb=2\nb=; Max-Age=0\n"
+                               u"x=1; Domain=other.test\n__Host-y=1; Path=/; Max-Age=99999999999999999999",
+                               u"h");
+  EXPECT_EQ(reading.cookies, (Strings{"a=1 h/ hostOnly unspecified session", "=1 h/ hostOnly unspecified session"}));
+  EXPECT_EQ(reading.problems,
+            (Strings{"line 7: Domain other.test does not match h, cookie \"x\" not stored",
+                     "line 8: Max-Age beyond 64 bits, taken as the longest there is",
+                     "line 8: a __Host- cookie needs Secure, no Domain and Path=/, cookie \"__Host-y\" not stored"}));
 }
 
 TEST(JsonReader, ReadsExtensionExportsAndPlaywrightStates) {

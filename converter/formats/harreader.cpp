@@ -7,8 +7,10 @@
 
 #include <quorlin/jsonobject.h>
 
-#include "formats/setcookiereader.h"
+#include "cookiejar.h"
 #include "text/isodate.h"
+#include "text/lines.h"
+#include "text/numbertext.h"
 #include "text/site.h"
 #include "text/text.h"
 
@@ -71,7 +73,7 @@ void HarReader::Record() {
       }
     const TJsonArray* const headers = ArrayOf(ObjectOf(entry, u"response"), u"headers");
     if (!headers) continue;
-    const FixedClock moment(DateTimeOf(now));
+    const RequestUrl site = RequestUrlOf(url);
     for (int32_t h = 0; h < headers->Length(); ++h) {
       const IJsonObject header = headers->GetO(h);
       if (!header || !header->IsType(stObject) ||
@@ -79,8 +81,15 @@ void HarReader::Record() {
         continue;
       // Browsers join several Set-Cookie headers of one response with line breaks.
       const std::u16string value = header->AsObject()->GetS(u"value");
-      SetCookieReader reader(value, url, moment, problems_);
-      for (Cookie cookie; reader.Next(cookie);) {
+      Lines lines(value);
+      for (std::u16string_view line; lines.Next(line);) {
+        if (Trim(line).empty()) continue;
+        Cookie cookie;
+        std::u16string why;
+        if (!MakeCookie(line, site, static_cast<int64_t>(now), cookie, nullptr, why)) {
+          problems_.Report(u"entry " + WholeNumberText(static_cast<double>(i) + 1) + u": " + why + u", a cookie not stored");
+          continue;
+        }
         std::erase_if(store_, [&](const Cookie& kept) { return SameCookie(kept, cookie); });
         if (cookie.session || cookie.expiry > now) store_.push_back(cookie);
       }

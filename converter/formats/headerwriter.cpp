@@ -1,4 +1,5 @@
-// The header writer: "name=value" pairs joined by "; ", in input order.
+// The header writer: "name=value" pairs joined by "; ", in input order; a
+// cookie without a name is its value alone, as browsers send it.
 #include "formats/headerwriter.h"
 
 #include <string>
@@ -11,8 +12,10 @@ void HeaderWriter::Write(const Cookie& cookie) {
     return problems_.Report(LeftOut(cookie, u"a \";\" or line break, or an \"=\" in the name, cannot be written to a Cookie header"));
   if (RefusedForControlCharacter(cookie, problems_)) return;
   sink_.Write(first_ ? u"" : u"; ");
-  sink_.Write(cookie.name);
-  sink_.Write(u"=");
+  if (!cookie.name.empty()) {
+    sink_.Write(cookie.name);
+    sink_.Write(u"=");
+  }
   sink_.Write(cookie.value);
   first_ = false;
 }

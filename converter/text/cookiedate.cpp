@@ -88,7 +88,10 @@ std::optional<int64_t> CookieDate(std::u16string_view text) {
       year = true;
     }
   }
-  if (!time || !day || !month || !year || when.year < 1601 || when.day < 1 || when.hour > 23 ||
+  // A year before 1601 is 1601, as Chromium takes it (RFC 6265 refuses the
+  // date): such a cookie is expired, not a session cookie.
+  if (year && when.year < 1601) when.year = 1601;
+  if (!time || !day || !month || !year || when.day < 1 || when.hour > 23 ||
       when.minute > 59 || when.second > 59 || AddMonths(when, 0).day != when.day)
     return std::nullopt;
   return SecondsSince1970(when);

@@ -86,30 +86,30 @@ NETSCAPE = Fixture("netscape", None, "\r\n".join([
                                           if not c["session"] else {}))
      for c in _EXPORT])
 
-# Set-Cookie headers as a server sends them for the fetched page: without
-# Domain a cookie is host-only, without Path its path is the page's folder.
-SET_COOKIE = Fixture("set-cookie", f"http://{HOST}/account/settings", "\n".join([
+# Set-Cookie headers as a server sends them for the fetched page, kept by
+# the jar's rules: without Domain a cookie is host-only, without Path its
+# path is the page's folder; an expiry reaches at most 400 days ahead, and
+# one in the past deletes the cookie.
+SET_COOKIE = Fixture("set-cookie", f"https://{HOST}/account/settings", "\n".join([
     "Set-Cookie: sid=abc123; Domain=example.test; Path=/; "
     "Expires=Fri, 01 Jan 2100 00:00:00 GMT; HttpOnly; SameSite=Lax",
     "theme=dark mode",
     "Set-Cookie: pref=a=b; Max-Age=3600; SameSite=Strict",
     "Set-Cookie: cart=3; Path=/shop; SameSite=Lax",
     "Set-Cookie: tracker=t1; Domain=.example.test; Path=/; Secure; SameSite=None",
-    "Set-Cookie: legacy=1; Path=/; SameSite=None",
     "Set-Cookie: __Host-token=t2; Secure; Path=/; HttpOnly; SameSite=Strict",
     "Set-Cookie: late=1; Path=/; Expires=Sat, 01 Jan 2000 00:00:00 GMT; Max-Age=7200",
     "Set-Cookie: old=gone; Path=/; Expires=Sat, 01 Jan 2000 00:00:00 GMT",
     "",
 ]), [
-    cookie("sid", "abc123", ".example.test", http_only=True, same_site="lax", expiry=FAR),
+    cookie("sid", "abc123", ".example.test", http_only=True, same_site="lax",
+           expiry=NOW_SECONDS + 400 * 86400),
     cookie("theme", "dark mode", HOST, "/account"),
     cookie("pref", "a=b", HOST, "/account", same_site="strict", expiry=NOW_SECONDS + 3600),
     cookie("cart", "3", HOST, "/shop", same_site="lax"),
     cookie("tracker", "t1", ".example.test", secure=True, same_site="no_restriction"),
-    cookie("legacy", "1", HOST, same_site="no_restriction"),
     cookie("__Host-token", "t2", HOST, secure=True, http_only=True, same_site="strict"),
     cookie("late", "1", HOST, expiry=NOW_SECONDS + 7200),
-    cookie("old", "gone", HOST, expiry=PAST),
 ])
 
 # A header copied from a browser's developer tools, for a site given as a

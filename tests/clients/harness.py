@@ -41,13 +41,13 @@ def main(*programs):
     unittest.main(argv=[sys.argv[0]] + rest)
 
 
-def convert(text, source, target, site=None, now=None, expect_status=0, notes=None):
+def convert(text, source, target, site=None, now=None, expect_status=0, notes=None, options=()):
     """The output of quorlin-convert --from SOURCE --to TARGET for `text`, as
-    text. Local time is UTC, so that --now gives the expiries the fixtures
-    compute; the run must end with `expect_status` and, when it succeeds,
-    report nothing on standard error, or (given a list `notes`) exactly the
-    lines put into it."""
-    command = [_convert_program, "--from", source, "--to", target]
+    text, with `options` added. Local time is UTC, so that --now gives the
+    expiries the fixtures compute; the run must end with `expect_status`
+    (None: any) and, when it succeeds, report nothing on standard error, or
+    (given a list `notes`) exactly the lines put into it."""
+    command = [_convert_program, "--from", source, "--to", target, *options]
     if site is not None:
         command += ["--site", site]
     if now is not None:
@@ -58,9 +58,9 @@ def convert(text, source, target, site=None, now=None, expect_status=0, notes=No
     described = f"{' '.join(command[1:])}: exit {run.returncode}, stderr {stderr!r}"
     if notes is not None:
         notes.extend(stderr.splitlines())
-    elif run.returncode != expect_status or (expect_status == 0 and stderr):
+    elif run.returncode == 0 and stderr:
         raise AssertionError(described)
-    if run.returncode != expect_status:
+    if expect_status is not None and run.returncode != expect_status:
         raise AssertionError(described)
     return run.stdout.decode("utf-8")
 
