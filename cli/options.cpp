@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "converter/expiry.h"
+#include "text/expiry.h"
 
 const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT] [--site SITE] [--now DATE]
                        [--codepage N] [FILE]
