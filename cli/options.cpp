@@ -4,13 +4,15 @@
 // two conversions.
 #include "cli/options.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
 #include "text/expiry.h"
 
 const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT] [--site SITE] [--now DATE]
-                       [--codepage N] [FILE]
+                       [--codepage N] [--max-input SIZE] [FILE]
        quorlin-convert header [--site SITE] [OPTIONS] [FILE]
        quorlin-convert list [OPTIONS] [FILE]
 
@@ -58,6 +60,9 @@ Options:
                          950, 932, 949, 874, 1250 to 1258, or 65001 (UTF-8, keeps
                          every character); default: the one of the system locale.
                          Applies to records, or to any output when given.
+  --max-input SIZE       the largest input converted, in bytes, or with K, M or G
+                         for KiB, MiB or GiB (default: 1G); larger input stops
+                         the conversion with exit status 1
   -h, --help             show this text
 
 A cookie that the output format cannot carry, and an input line that is not
@@ -65,8 +70,9 @@ a cookie, are left out with a line on standard error.
 
 Exit status: 0 converted; 1 the input holds no cookie of its format (the
 header and list formats give an empty result instead, and list says
-"原始数据非JSON格式,不能转换" for text that is not a JSON cookie list);
-2 wrong usage or an unreadable FILE.
+"原始数据非JSON格式,不能转换" for text that is not a JSON cookie list), or
+it is larger than --max-input; 2 wrong usage, an input that cannot be read
+(FILE or standard input) or an output that cannot be written.
 )";
 
 namespace {
@@ -100,6 +106,17 @@ LocalDateTime ParseNow(const std::string& text) {
                      when.second >= 0 && when.second <= 59;
   if (!valid) throw UsageError("--now wants a date such as 2024-02-29T10:20:30.789, not: " + text);
   return when;
+}
+
+// Bytes, or KiB, MiB or GiB with the suffix K, M or G.
+uint64_t ParseSize(const std::string& text) {
+  const size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+  const std::string_view unit = std::string_view(text).substr(digits);
+  const int shift = unit.empty() ? 0 : unit == "K" ? 10 : unit == "M" ? 20 : unit == "G" ? 30 : -1;
+  // Ten digits at most, so that no size in GiB wraps 64 bits.
+  if (digits == 0 || digits > 10 || shift < 0)
+    throw UsageError("--max-input wants a size such as 1048576, 512K, 200M or 1G, not: " + text);
+  return std::stoull(text.substr(0, digits)) << shift;
 }
 
 template <class Format>
@@ -154,11 +171,13 @@ Options ParseArguments(int argc, char* argv[]) {
       options.now = ParseNow(value());
     } else if (argument == "--codepage") {
       options.codePage = ParseNumber(value(), "--codepage");
+    } else if (argument == "--max-input") {
+      options.maxInput = ParseSize(value());
     } else {
       throw UsageError("unknown option " + argument);
     }
     if (attached && argument != "--from" && argument != "--to" && argument != "--site" &&
-        argument != "--now" && argument != "--codepage")
+        argument != "--now" && argument != "--codepage" && argument != "--max-input")
       throw UsageError(argument + " takes no value");
   }
   if (shorthand && from) throw UsageError(*shorthand + " already names the input format; drop --from");

@@ -2,6 +2,7 @@
 // help text.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@ struct Options {
   std::optional<LocalDateTime> now;
   std::optional<int> codePage;
   std::optional<std::string> file;
+  uint64_t maxInput = uint64_t{1} << 30;  // bytes
 };
 
 // The options of argv[1] to argv[argc - 1]; throws UsageError.

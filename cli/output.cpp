@@ -2,7 +2,9 @@
 // halves of a surrogate pair.
 #include "cli/output.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "text/piece.h"
@@ -24,7 +26,6 @@ void Utf8Output::Close() {
   if (last_ != u'\n') pending_ += u'\n';
   released_ = true;
   Flush(true);
-  if (std::fflush(stdout) != 0) throw std::runtime_error("cannot write the output");
 }
 
 void Utf8Output::Flush(bool all) {
@@ -35,8 +36,13 @@ void Utf8Output::Flush(bool all) {
   held_.back().shrink_to_fit();  // the conversion's buffer is sized for the worst case
   pending_.erase(0, length);
   if (!released_) return;
-  for (const std::string& bytes : held_)
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
-      throw std::runtime_error("cannot write the output");
+  for (const std::string& bytes : held_) WriteOut(bytes);
   held_.clear();
+}
+
+void WriteOut(std::string_view bytes) {
+  // Flushed at once, so that a full disk or a closed pipe is told here and
+  // not lost at exit.
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+    throw std::runtime_error(std::string("standard output: ") + std::strerror(errno));
 }

@@ -31,3 +31,7 @@ class Utf8Output : public TextSink {
   bool released_ = false;
   char16_t last_ = 0;
 };
+
+// Writes `bytes` to standard output now; a failure throws
+// "standard output: reason".
+void WriteOut(std::string_view bytes);

@@ -42,7 +42,7 @@ int Run(int argc, char* argv[]) {
   const std::unique_ptr<CodePage> utf8 = OpenCodePage(kUtf8CodePage);
   const Options options = ParseArguments(argc, argv);
   if (options.help) {
-    std::cout << kHelp;
+    WriteOut(kHelp);
     return 0;
   }
   std::unique_ptr<CodePage> codePage;
@@ -61,7 +61,7 @@ int Run(int argc, char* argv[]) {
   const std::u16string site = utf8->Widen(options.site);
   StandardErrorProblems problems(*utf8);
   Utf8Output output(*utf8);
-  Conversion conversion(InputText(ReadInput(options.file), *utf8),
+  Conversion conversion(InputText(ReadInput(options.file, options.maxInput), *utf8),
                         {options.from, options.to, site, clock, filter ? codePage.get() : nullptr,
                          problems},
                         output);
@@ -120,6 +120,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
 #else
     return Run(argc, argv);
 #endif
+  } catch (const InputTooLarge& error) {
+    std::cerr << "quorlin-convert: " << error.what() << '\n';
+    return 1;
   } catch (const UsageError& error) {
     std::cerr << "quorlin-convert: " << error.what() << "\nTry 'quorlin-convert --help'.\n";
     return 2;
