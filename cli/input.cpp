@@ -42,6 +42,9 @@ std::string ReadInput(const std::optional<std::string>& file, uint64_t limit) {
   const std::unique_ptr<FILE, int (*)(FILE*)> closer(opened, [](FILE* f) { return f ? std::fclose(f) : 0; });
   FILE* const in = standardInput ? stdin : opened;
   std::string bytes;
+  // A file's size, when it has one, is room taken once instead of by doubling.
+  const uintmax_t size = standardInput ? 0 : std::filesystem::file_size(*file, error);
+  if (!error && size <= limit) bytes.reserve(static_cast<size_t>(size));
   char piece[1 << 16];
   for (size_t read = sizeof piece; read == sizeof piece;) {
     read = std::fread(piece, 1, sizeof piece, in);

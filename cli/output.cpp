@@ -2,6 +2,7 @@
 // halves of a surrogate pair.
 #include "cli/output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,9 +18,15 @@ bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 void Utf8Output::Write(std::u16string_view text) {
   if (text.empty()) return;
-  pending_ += text;
   last_ = text.back();
-  if (pending_.size() >= kTextPiece) Flush(false);
+  // A piece at a time, so that a text of any length costs no more than a
+  // piece beside its UTF-8 bytes.
+  while (!text.empty()) {
+    const size_t taken = std::min(text.size(), kTextPiece - pending_.size());
+    pending_ += text.substr(0, taken);
+    text.remove_prefix(taken);
+    if (pending_.size() >= kTextPiece) Flush(false);
+  }
 }
 
 void Utf8Output::Close() {

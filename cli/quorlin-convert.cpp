@@ -66,9 +66,11 @@ int Run(int argc, char* argv[]) {
                          problems},
                         output);
   // The output is held back while a later part of the input could still
-  // turn it into an error.
-  while (conversion.Step())
+  // turn it into an error, and goes out as it comes from the first cookie on
+  // when nothing can (a line format).
+  do
     if (conversion.Settled()) output.Release();
+  while (conversion.Step());
   switch (conversion.Finish()) {
     case Outcome::notCookies:
       if (conversion.From() == InputFormat::list)
