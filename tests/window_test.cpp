@@ -275,7 +275,9 @@ TEST_F(WindowTest, SaveAsCookiesTxtWritesTheRecordsShown) {
   EXPECT_EQ(saved(), QStringLiteral("# Netscape HTTP Cookie File\n"
                                     ".example.com\tTRUE\t/\tFALSE\t1740738030\ta\t1\n"));
   EXPECT_EQ(errors_, QStringList{QStringLiteral(
-                         "cookie \"b\" left out: a TAB or line break cannot be written to cookies.txt")});
+                         "cookie \"b\" left out: a control character (TAB, line break, NUL...) in a "
+                         "field, where curl, wget and Python's cookie jar each end the line or the "
+                         "field elsewhere")});
 
   // Nothing to save: a box, and no dialog.
   errors_.clear();
