@@ -33,8 +33,10 @@ std::string ReadInput(const std::optional<std::string>& file, uint64_t limit) {
   std::error_code error;
   if (!standardInput && std::filesystem::is_directory(*file, error)) fail(EISDIR);
 #ifdef _WIN32
-  const std::filesystem::path path(std::u8string(file->begin(), file->end()));
-  FILE* const opened = standardInput ? nullptr : _wfopen(path.c_str(), L"rb");
+  // The name is UTF-8; Windows opens it by its UTF-16 form.
+  FILE* const opened =
+      standardInput ? nullptr
+                    : _wfopen(std::filesystem::path(std::u8string(file->begin(), file->end())).c_str(), L"rb");
 #else
   FILE* const opened = standardInput ? nullptr : std::fopen(file->c_str(), "rb");
 #endif
