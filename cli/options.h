@@ -16,13 +16,16 @@ struct UsageError : std::runtime_error {
 
 struct Options {
   bool help = false;
+  bool version = false;
   InputFormat from = InputFormat::automatic;
   OutputFormat to = OutputFormat::records;
+  bool windowRules = false;  // the header or list shorthand
   std::string site;  // UTF-8
   std::optional<LocalDateTime> now;
   std::optional<int> codePage;
   std::optional<std::string> file;
   uint64_t maxInput = uint64_t{1} << 30;  // bytes
+  std::optional<std::string> output;  // -o FILE
 };
 
 // The options of argv[1] to argv[argc - 1]; throws UsageError.

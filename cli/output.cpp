@@ -43,13 +43,14 @@ void Utf8Output::Flush(bool all) {
   held_.back().shrink_to_fit();  // the conversion's buffer is sized for the worst case
   pending_.erase(0, length);
   if (!released_) return;
-  for (const std::string& bytes : held_) WriteOut(bytes);
+  for (const std::string& bytes : held_) WriteOut(out_, bytes);
   held_.clear();
 }
 
-void WriteOut(std::string_view bytes) {
+void WriteOut(std::FILE* out, std::string_view bytes) {
   // Flushed at once, so that a full disk or a closed pipe is told here and
   // not lost at exit.
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-    throw std::runtime_error(std::string("standard output: ") + std::strerror(errno));
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0)
+    throw std::runtime_error(std::string(out == stdout ? "standard output" : "the output file") +
+                             ": " + std::strerror(errno));
 }

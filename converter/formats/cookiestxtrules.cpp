@@ -33,7 +33,7 @@ std::optional<std::u16string_view> UnsharedFields(std::u16string_view domain,
     if (std::any_of(field.begin(), field.end(), IsControl))
       return u"a control character (TAB, line break, NUL...) in a field, where curl, wget and "
              u"Python's cookie jar each end the line or the field elsewhere";
-  if (domain.empty()) return u"no domain";
+  if (domain.empty()) return u"it has no domain";
   // curl and wget drop one leading dot; what follows must stand on its own.
   const std::u16string_view bare = domain.starts_with(u'.') ? domain.substr(1) : domain;
   if (bare.empty() || bare.starts_with(u'.'))

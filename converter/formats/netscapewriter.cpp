@@ -16,6 +16,7 @@ NetscapeWriter::NetscapeWriter(TextSink& sink, Problems& problems)
 }
 
 void NetscapeWriter::Write(const Cookie& cookie) {
+  if (RefusedForControlCharacter(cookie, problems_)) return;
   if (const auto why = UnsharedFields(cookie.domain, cookie.path, cookie.name, cookie.value))
     return problems_.Report(LeftOut(cookie, *why));
   if (!cookie.session && std::isnan(cookie.expiry))

@@ -237,22 +237,33 @@ HOSTILE_LINES = [
 
 def corpus_cookies(test):
     """Every cookie that quorlin-convert reads from the netscape and
-    converter fuzz corpora, once per place as the clients key it (curl
-    compares domain, name and path without case)."""
+    converter fuzz corpora."""
     sources = [("netscape", CORPORA / "corpus" / "netscape"), ("auto", CORPORA / "corpus" / "auto"),
                ("auto", CORPORA / "seeds" / "converter")]
-    cookies = {}
+    cookies = []
     for source, folder in sources:
         for path in sorted(folder.iterdir()) if folder.is_dir() else []:
+            site = ["--site", "example.test"] if source == "auto" else []
             run = subprocess.run([harness._convert_program, "--from", source, "--to", "json",
-                                  "--now", "2024-02-29T10:20:30", str(path)],
+                                  "--now", "2024-02-29T10:20:30", *site, str(path)],
                                  capture_output=True, timeout=60)
             test.assertIn(run.returncode, (0, 1), f"{path}: {run.stderr!r}")
-            for c in json.loads(run.stdout) if run.returncode == 0 else []:
-                place = tuple(s.encode("utf-8", "surrogatepass").lower()
-                              for s in (c["domain"].lstrip("."), c["name"], c["path"].rstrip("/")))
-                cookies[place] = c
-    return list(cookies.values())
+            cookies += json.loads(run.stdout) if run.returncode == 0 else []
+    return cookies
+
+
+def one_per_place(text):
+    """The cookies.txt `text` with only the last line for each place as the
+    clients key their cookies (curl compares domain, name and path without
+    case, and a path without its last "/"), so that no client's replacing
+    one cookie by another shows as a difference."""
+    lines = {}
+    for line in text.split("\n")[1:]:
+        fields = line.split("\t")
+        if len(fields) == 7:
+            domain = fields[0][len("#HttpOnly_"):] if fields[0].startswith("#HttpOnly_") else fields[0]
+            lines[(domain.lstrip(".").lower(), fields[5].lower(), fields[2].rstrip("/").lower())] = line
+    return HEADER + "".join(line + "\n" for line in lines.values())
 
 
 class CookiesTxtTest(unittest.TestCase):
@@ -278,7 +289,9 @@ class CookiesTxtTest(unittest.TestCase):
         names = {c[5] for c in ours}
         for c in HOSTILE_COOKIES:
             with self.subTest(cookie=c["name"]):
-                left_out = f'cookie "{c["name"]}" left out: ' in problems
+                shown = "".join(f"\\u{ord(x):04X}" if ord(x) < 0x20 or ord(x) == 0x7F else x
+                                for x in c["name"])
+                left_out = f'cookie "{shown}" left out: ' in problems
                 self.assertNotEqual(c["name"] in names, left_out)
         self.assertNotIn("forged", {c[5] for c in self.readers.curl(netscape_file(self, text))})
 
@@ -290,14 +303,15 @@ class CookiesTxtTest(unittest.TestCase):
                 self.readers.check_alike(path, repr(line[:60]), ours)
             elif line not in COMMENTS:
                 with self.subTest(repr(line[:60])):
-                    self.assertIn("line 2 ", problems)  # a line not taken is named
+                    # A line not taken is named; a NUL makes the whole input not text.
+                    self.assertRegex(problems, "line 2 |a NUL byte")
 
     def test_fuzz_corpora_cookies_are_written_alike(self):
         cookies = corpus_cookies(self)
         if not cookies:
             self.skipTest(f"no fuzz corpus under {CORPORA}")
         text, _ = self.written(cookies)
-        path = netscape_file(self, text)
+        path = netscape_file(self, one_per_place(text))
         ours, reread = self.readers.quorlin(path)
         self.assertEqual(reread, "")
         self.readers.check_alike(path, "fuzz corpora", ours)
