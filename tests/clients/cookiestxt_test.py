@@ -139,10 +139,6 @@ class Readers:
             self.test.assertEqual([c for c in self.jar(path) if c[4] == 0 or c[4] > now], live)
 
 
-def netscape_file(test, text):
-    return harness.temporary_file(test, text)
-
-
 def export(name, domain, value="v", path="/", secure=False, http_only=False, expiry=FAR):
     """A cookie as a browser extension exports it."""
     c = {"domain": domain, "hostOnly": not domain.startswith("."), "httpOnly": http_only,
@@ -282,7 +278,7 @@ class CookiesTxtTest(unittest.TestCase):
 
     def test_hostile_cookies_are_written_alike_or_left_out(self):
         text, problems = self.written(HOSTILE_COOKIES)
-        path = netscape_file(self, text)
+        path = harness.temporary_file(self, text)
         ours, reread = self.readers.quorlin(path)
         self.assertEqual(reread, "")  # every line written is one Quorlin takes
         self.readers.check_alike(path, "hostile cookies", ours)
@@ -293,11 +289,11 @@ class CookiesTxtTest(unittest.TestCase):
                                 for x in c["name"])
                 left_out = f'cookie "{shown}" left out: ' in problems
                 self.assertNotEqual(c["name"] in names, left_out)
-        self.assertNotIn("forged", {c[5] for c in self.readers.curl(netscape_file(self, text))})
+        self.assertNotIn("forged", {c[5] for c in self.readers.curl(harness.temporary_file(self, text))})
 
     def test_lines_are_taken_only_when_all_read_them_alike(self):
         for line in HOSTILE_LINES:
-            path = netscape_file(self, HEADER + line + "\n")
+            path = harness.temporary_file(self, HEADER + line + "\n")
             ours, problems = self.readers.quorlin(path)
             if ours:
                 self.readers.check_alike(path, repr(line[:60]), ours)
@@ -311,7 +307,7 @@ class CookiesTxtTest(unittest.TestCase):
         if not cookies:
             self.skipTest(f"no fuzz corpus under {CORPORA}")
         text, _ = self.written(cookies)
-        path = netscape_file(self, one_per_place(text))
+        path = harness.temporary_file(self, one_per_place(text))
         ours, reread = self.readers.quorlin(path)
         self.assertEqual(reread, "")
         self.readers.check_alike(path, "fuzz corpora", ours)
