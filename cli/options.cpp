@@ -11,10 +11,9 @@
 
 #include "text/expiry.h"
 
-const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT] [--site SITE] [--now DATE]
-                       [--codepage N] [--max-input SIZE] [FILE]
-       quorlin-convert header [--site SITE] [OPTIONS] [FILE]
-       quorlin-convert list [OPTIONS] [FILE]
+const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT] [OPTIONS] [FILE]
+  or:  quorlin-convert header [--site SITE] [OPTIONS] [FILE]
+  or:  quorlin-convert list [OPTIONS] [FILE]
 
 Converts browser cookies from one format to another. FILE is read as UTF-8,
 or as UTF-16 when it begins with a byte-order mark or its zero bytes show it

@@ -128,6 +128,8 @@ int Run(int argc, char* argv[]) {
     case Outcome::noCookie:
       problems.Report(u"no cookie could be read from the input");
       return 1;
+    case Outcome::unrecognised:  // told before the conversion began
+      return 1;
     case Outcome::converted:
       break;
   }

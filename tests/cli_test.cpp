@@ -377,6 +377,9 @@ TEST_F(CliTest, InputIsReadRightOrRefusedByName) {
        "quorlin-convert: the input is empty, nothing in it looks like cookies: --from names its format (header, "
        "set-cookie, json, netscape, lwp, har or devtools)\n"},
       {{"--from", "list"}, "[{}]", 1, "", "quorlin-convert: no cookie could be read from the input\n"},
+      {{"--from", "list"}, R"([{"domain":".a","name":"n","value":"v"}])", 1, "",
+       "quorlin-convert: the elements have a lower-case \"domain\", as a cookie extension exports them: read "
+       "them with --from json\nquorlin-convert: no cookie could be read from the input\n"},
       {{"--site", "a.test", "--to", "header"}, "a.test\tFALSE\t/\tFALSE\t0\tn\tv", 0, "n=v\n",
        "quorlin-convert: --site is not used for this input, which names its own domains\n"},
       {{"--codepage", "1252", "--to", "header", "--from", "header"}, "n=\xE4\xB8\xAD\xE6\x96\x87", 0, "n=??\n",
