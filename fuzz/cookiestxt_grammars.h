@@ -6,8 +6,7 @@
 // `header` a line it reads as a Set-Cookie header.
 #pragma once
 
-#include <cmath>
-#include <cstdint>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
