@@ -99,10 +99,14 @@ int Run(int argc, char* argv[]) {
   std::optional<OutputFile> file;
   if (options.output) file.emplace(*options.output);
   Utf8Output output(*utf8, file ? file->Stream() : stdout);
-  Conversion conversion(InputText(ReadInput(options.file, options.maxInput), *utf8),
+  std::u16string text = InputText(ReadInput(options.file, options.maxInput), *utf8);
+  Conversion conversion(text,
                         {options.from, options.to, site, clock, filter ? codePage.get() : nullptr,
                          problems, options.windowRules},
                         output);
+  // Through the code page the conversion reads its own copy: the input text
+  // goes now, so that a large input is not held twice.
+  if (filter) std::u16string().swap(text);
   if (!conversion.Unrecognised().empty()) {
     problems.Report(std::u16string(conversion.Unrecognised()).append(kNameTheFormat));
     return 1;

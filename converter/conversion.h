@@ -38,9 +38,12 @@ enum class Outcome {
 
 class Conversion {
  public:
-  // The text is kept (trimmed or filtered in place) for as long as the
-  // conversion runs; the writer's text goes to `sink`.
-  Conversion(std::u16string text, const ConversionSetting& setting, TextSink& sink);
+  // `text` must outlive the conversion, unless a code page is given: the
+  // conversion then reads only its own filtered copy, and `text` may go once
+  // the conversion is made. The writer's text goes to `sink`.
+  Conversion(std::u16string_view text, const ConversionSetting& setting, TextSink& sink);
+  // A text that ends with the call would leave the conversion reading freed memory.
+  Conversion(std::u16string&& text, const ConversionSetting& setting, TextSink& sink) = delete;
 
   InputFormat From() const { return from_; }
   // What the input is when detection found nothing cookie-shaped in it;
@@ -77,8 +80,10 @@ class Conversion {
   const Detection detection_;
   const InputFormat from_;
   const std::u16string_view unrecognised_;
-  size_t lost_ = 0;
-  std::u16string text_;
+  const std::u16string_view kept_;  // the text, trimmed for the window's formats
+  const std::u16string filtered_;   // that through the code page, when there is one
+  const size_t lost_;
+  const std::u16string_view text_;  // what the reader reads
   const std::u16string site_;
   Problems& problems_;
   const std::unique_ptr<CookieReader> reader_;
