@@ -6,9 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 
@@ -52,15 +51,36 @@ Utf16Order UnmarkedUtf16(std::string_view bytes) {
 
 }  // namespace
 
-std::string ReadInput(const std::optional<std::string>& file) {
-  if (!file || *file == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
+std::string ReadInput(const std::optional<std::string>& file, uint64_t limit) {
+  const bool standardInput = !file || *file == "-";
+  const std::string name = standardInput ? "standard input" : *file;
+  const auto fail = [&name](int error) { throw std::runtime_error(name + ": " + std::strerror(error)); };
   std::error_code error;
-  if (std::filesystem::is_directory(*file, error))
-    throw std::runtime_error(*file + ": " + std::strerror(EISDIR));
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) throw std::runtime_error(*file + ": " + std::strerror(errno));
-  std::string bytes(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) throw std::runtime_error(*file + ": " + std::strerror(errno));
+  if (!standardInput && std::filesystem::is_directory(*file, error)) fail(EISDIR);
+#ifdef _WIN32
+  // The name is UTF-8; Windows opens it by its UTF-16 form.
+  FILE* const opened =
+      standardInput ? nullptr
+                    : _wfopen(std::filesystem::path(std::u8string(file->begin(), file->end())).c_str(), L"rb");
+#else
+  FILE* const opened = standardInput ? nullptr : std::fopen(file->c_str(), "rb");
+#endif
+  if (!standardInput && !opened) fail(errno);
+  const std::unique_ptr<FILE, int (*)(FILE*)> closer(opened, [](FILE* f) { return f ? std::fclose(f) : 0; });
+  FILE* const in = standardInput ? stdin : opened;
+  std::string bytes;
+  // A file's size, when it has one, is room taken once instead of by doubling.
+  const uintmax_t size = standardInput ? 0 : std::filesystem::file_size(*file, error);
+  if (!error && size <= limit) bytes.reserve(static_cast<size_t>(size));
+  char piece[1 << 16];
+  for (size_t read = sizeof piece; read == sizeof piece;) {
+    read = std::fread(piece, 1, sizeof piece, in);
+    if (read < sizeof piece && std::ferror(in)) fail(errno);
+    if (bytes.size() + read > limit)
+      throw InputTooLarge("the input is larger than --max-input (" + std::to_string(limit) +
+                          " bytes); give a larger --max-input to convert it");
+    bytes.append(piece, read);
+  }
   return bytes;
 }
 

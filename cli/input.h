@@ -2,15 +2,22 @@
 // window's memo would hold.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "text/codepage.h"
 
-// The bytes of FILE, or of standard input without FILE or with "-". A FILE
-// that cannot be read is told as "FILE: reason".
-std::string ReadInput(const std::optional<std::string>& file);
+// Input of more than --max-input bytes.
+struct InputTooLarge : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The bytes of FILE, or of standard input without FILE or with "-". An input
+// that cannot be read is told as "FILE: reason" or "standard input: reason";
+// one of more than `limit` bytes throws InputTooLarge.
+std::string ReadInput(const std::optional<std::string>& file, uint64_t limit);
 
 // Input that is not text: it holds a NUL byte.
 struct NotTextError : std::runtime_error {

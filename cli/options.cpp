@@ -4,6 +4,8 @@
 // two conversions.
 #include "cli/options.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -100,6 +102,9 @@ Options:
                          for URL at --now, in the order it sends them: with
                          --to header, the very Cookie header
   --domain DOMAIN        keep only the cookies of DOMAIN and its subdomains
+  --max-input SIZE       the largest input converted, in bytes, or with K, M or G
+                         for KiB, MiB or GiB (default: 1G); larger input stops
+                         the conversion with exit status 1
   -h, --help             show this text
   -o, --output FILE      write the result to FILE (mode 0600, as cookies are
                          secrets), whole or not at all: a failed conversion
@@ -111,9 +116,10 @@ a cookie, are left out with a line on standard error.
 
 Exit status: 0 converted; 1 the input holds no cookie (the header and list
 shorthands give an empty result instead, and list says
-"原始数据非JSON格式,不能转换" for text that is not a JSON cookie list), or is
-not text; 2 wrong usage, an unreadable FILE, or a header asked of several
-sites' cookies without --url or --domain.
+"原始数据非JSON格式,不能转换" for text that is not a JSON cookie list), is
+not text, or is larger than --max-input; 2 wrong usage, an input that cannot
+be read (FILE or standard input), an output that cannot be written, or a
+header asked of several sites' cookies without --url or --domain.
 )";
 
 namespace {
@@ -164,6 +170,17 @@ std::string ParseDomain(std::string text) {
     if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
   if (text.empty()) throw UsageError("--domain wants a domain such as example.com");
   return text;
+}
+
+// Bytes, or KiB, MiB or GiB with the suffix K, M or G.
+uint64_t ParseSize(const std::string& text) {
+  const size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+  const std::string_view unit = std::string_view(text).substr(digits);
+  const int shift = unit.empty() ? 0 : unit == "K" ? 10 : unit == "M" ? 20 : unit == "G" ? 30 : -1;
+  // Ten digits at most, so that no size in GiB wraps 64 bits.
+  if (digits == 0 || digits > 10 || shift < 0)
+    throw UsageError("--max-input wants a size such as 1048576, 512K, 200M or 1G, not: " + text);
+  return std::stoull(text.substr(0, digits)) << shift;
 }
 
 template <class Format>
@@ -226,12 +243,14 @@ Options ParseArguments(int argc, char* argv[]) {
       options.url = ParseUrl(value());
     } else if (argument == "--domain") {
       options.domain = ParseDomain(value());
+    } else if (argument == "--max-input") {
+      options.maxInput = ParseSize(value());
     } else {
       throw UsageError("unknown option " + argument);
     }
     if (attached && argument != "--from" && argument != "--to" && argument != "--site" &&
         argument != "--output" && argument != "--now" && argument != "--codepage" &&
-        argument != "--url" && argument != "--domain")
+        argument != "--url" && argument != "--domain" && argument != "--max-input")
       throw UsageError(argument + " takes no value");
   }
   if (shorthand && from) throw UsageError(*shorthand + " already names the input format; drop --from");

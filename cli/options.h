@@ -2,6 +2,7 @@
 // help text.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,7 @@ struct Options {
   std::optional<LocalDateTime> now;
   std::optional<int> codePage;
   std::optional<std::string> file;
+  uint64_t maxInput = uint64_t{1} << 30;  // bytes
   std::optional<std::string> output;  // -o FILE
   std::optional<std::string> url;     // UTF-8, an http(s) or ws(s) URL
   std::optional<std::string> domain;  // UTF-8, lower case, without a leading dot

@@ -2,7 +2,10 @@
 // halves of a surrogate pair.
 #include "cli/output.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "text/piece.h"
@@ -15,16 +18,21 @@ bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 void Utf8Output::Write(std::u16string_view text) {
   if (text.empty()) return;
-  pending_ += text;
   last_ = text.back();
-  if (pending_.size() >= kTextPiece) Flush(false);
+  // A piece at a time, so that a text of any length costs no more than a
+  // piece beside its UTF-8 bytes.
+  while (!text.empty()) {
+    const size_t taken = std::min(text.size(), kTextPiece - pending_.size());
+    pending_ += text.substr(0, taken);
+    text.remove_prefix(taken);
+    if (pending_.size() >= kTextPiece) Flush(false);
+  }
 }
 
 void Utf8Output::Close() {
   if (last_ != 0 && last_ != u'\n') pending_ += u'\n';
   released_ = true;
   Flush(true);
-  if (std::fflush(out_) != 0) throw std::runtime_error("cannot write the output");
 }
 
 void Utf8Output::Flush(bool all) {
@@ -35,8 +43,14 @@ void Utf8Output::Flush(bool all) {
   held_.back().shrink_to_fit();  // the conversion's buffer is sized for the worst case
   pending_.erase(0, length);
   if (!released_) return;
-  for (const std::string& bytes : held_)
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size())
-      throw std::runtime_error("cannot write the output");
+  for (const std::string& bytes : held_) WriteOut(out_, bytes);
   held_.clear();
+}
+
+void WriteOut(std::FILE* out, std::string_view bytes) {
+  // Flushed at once, so that a full disk or a closed pipe is told here and
+  // not lost at exit.
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0)
+    throw std::runtime_error(std::string(out == stdout ? "standard output" : "the output file") +
+                             ": " + std::strerror(errno));
 }

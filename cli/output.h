@@ -33,3 +33,7 @@ class Utf8Output : public TextSink {
   bool released_ = false;
   char16_t last_ = 0;
 };
+
+// Writes `bytes` to `out` now; a failure throws "standard output: reason"
+// (or "the output file: reason").
+void WriteOut(std::FILE* out, std::string_view bytes);

@@ -6,10 +6,10 @@ _quorlin_convert() {
     --from) mapfile -t COMPREPLY < <(compgen -W "auto header list json netscape set-cookie lwp har devtools" -- "$cur"); return ;;
     --to) mapfile -t COMPREPLY < <(compgen -W "records json netscape header playwright lwp" -- "$cur"); return ;;
     -o | --output) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
-    --site | --now | --codepage | --url | --domain) return ;;
+    --site | --now | --codepage | --url | --domain | --max-input) return ;;
   esac
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W "--from --to --site --now --url --domain --codepage --output -o --help --version" -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W "--from --to --site --now --url --domain --codepage --max-input --output -o --help --version" -- "$cur")
     return
   fi
   mapfile -t COMPREPLY < <(compgen -f -- "$cur")

@@ -75,11 +75,11 @@ int Run(int argc, char* argv[]) {
   const std::unique_ptr<CodePage> utf8 = OpenCodePage(kUtf8CodePage);
   const Options options = ParseArguments(argc, argv);
   if (options.help) {
-    std::cout << kHelp;
+    WriteOut(stdout, kHelp);
     return 0;
   }
   if (options.version) {
-    std::cout << "quorlin-convert " QUORLIN_VERSION "\n";
+    WriteOut(stdout, "quorlin-convert " QUORLIN_VERSION "\n");
     return 0;
   }
   const int codePageNumber = options.codePage.value_or(SystemAnsiCodePage());
@@ -105,11 +105,14 @@ int Run(int argc, char* argv[]) {
   if (options.url) selection.url = RequestUrlOf(utf8->Widen(*options.url));
   if (options.domain) selection.domain = utf8->Widen(*options.domain);
   selection.oneSite = options.to == OutputFormat::header && !options.url && !options.domain;
-  const std::u16string text = InputText(ReadInput(options.file), *utf8);
+  std::u16string text = InputText(ReadInput(options.file, options.maxInput), *utf8);
   Conversion conversion(text,
                         {options.from, options.to, site, clock, filter ? codePage.get() : nullptr,
                          problems, options.windowRules, std::move(selection)},
                         output);
+  // Through the code page the conversion reads its own copy: the input text
+  // goes now, so that a large input is not held twice.
+  if (filter) std::u16string().swap(text);
   if (!conversion.Unrecognised().empty()) {
     problems.Report(std::u16string(conversion.Unrecognised()).append(kNameTheFormat));
     return 1;
@@ -120,9 +123,11 @@ int Run(int argc, char* argv[]) {
                                 " not in code page " + std::to_string(codePageNumber) +
                                 " replaced, as the window replaces them"));
   // The output is held back while a later part of the input could still
-  // turn it into an error.
-  while (conversion.Step())
+  // turn it into an error, and goes out as it comes from the first cookie on
+  // when nothing can (a line format).
+  do
     if (conversion.Settled()) output.Release();
+  while (conversion.Step());
   switch (conversion.Finish()) {
     case Outcome::notCookies:
       if (conversion.From() == InputFormat::list)
@@ -186,6 +191,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
     return Run(argc, argv);
 #endif
   } catch (const NotTextError& error) {
+    std::cerr << "quorlin-convert: " << error.what() << '\n';
+    return 1;
+  } catch (const InputTooLarge& error) {
     std::cerr << "quorlin-convert: " << error.what() << '\n';
     return 1;
   } catch (const UsageError& error) {

@@ -42,8 +42,9 @@ enum class Outcome {
 
 class Conversion {
  public:
-  // `text` must outlive the conversion (a filtered copy is the conversion's
-  // own); the writer's text goes to `sink`.
+  // `text` must outlive the conversion, unless a code page is given: the
+  // conversion then reads only its own filtered copy, and `text` may go once
+  // the conversion is made. The writer's text goes to `sink`.
   Conversion(std::u16string_view text, const ConversionSetting& setting, TextSink& sink);
   // A text that ends with the call would leave the conversion reading freed memory.
   Conversion(std::u16string&& text, const ConversionSetting& setting, TextSink& sink) = delete;

@@ -11,6 +11,7 @@
 #endif
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -366,6 +367,9 @@ TEST_F(CliTest, UsualConventions) {
       {{"list", "--from", "json"}, "list already names the input format"},
       {{"--from", "netscape", "--site", "a"}, "--site belongs to the header conversion"},
       {{"--", "header"}, "quorlin-convert: header: No such file or directory"},
+      {{"--max-input", "1X"}, "--max-input wants a size such as 1048576, 512K, 200M or 1G, not: 1X"},
+      {{"--max-input="}, "--max-input wants a size"},
+      {{"--max-input", "99999999999G"}, "--max-input wants a size"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Run(c.arguments);
@@ -374,6 +378,48 @@ TEST_F(CliTest, UsualConventions) {
   }
 }
 
+// Input beyond --max-input stops the conversion with its own message and
+// nothing written; input of just that size is converted.
+TEST_F(CliTest, InputBeyondTheLimitStops) {
+  const std::string input = "a=" + std::string(2046, 'b');
+  const Outcome beyond = Run({"--from", "header", "--to", "header", "--max-input", "2047"}, input);
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_EQ(beyond.out, "");
+  EXPECT_EQ(beyond.err, "quorlin-convert: the input is larger than --max-input (2047 bytes); give a "
+                        "larger --max-input to convert it\n");
+  EXPECT_EQ(Run({"--from", "header", "--to", "header", "--max-input", "1K"}, input).status, 1);
+  const Outcome at = Run({"--from", "header", "--to", "header", "--max-input=2K"}, input);
+  EXPECT_EQ(at.status, 0) << at.err;
+  EXPECT_EQ(at.out, input + "\n");
+}
+
+#ifndef _WIN32
+// A standard stream that fails is an error with its reason, exit status 2:
+// standard input that is a directory or closed, and standard output on a
+// full disk, for the help text too.
+TEST_F(CliTest, StreamsThatFailAreErrors) {
+  std::ofstream(dir_ / "in", std::ios::binary) << "a=1";
+  const struct {
+    const char* arguments;
+    const char* redirections;
+    const char* says;
+  } cases[] = {
+      {"--from header", "< /", "quorlin-convert: standard input: Is a directory\n"},
+      {"--from header", "<&-", "quorlin-convert: standard input: Bad file descriptor\n"},
+      {"--help", "> /dev/full", "quorlin-convert: standard output: No space left on device\n"},
+      {"--from header --to header", "< in > /dev/full",
+       "quorlin-convert: standard output: No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string command = "cd '" + dir_.string() + "' && '" +
+                                std::filesystem::absolute(QUORLIN_CONVERT).string() + "' " +
+                                c.arguments + " " + c.redirections + " 2> err";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command;
+    EXPECT_EQ(ReadFile(dir_ / "err"), c.says) << command;
+  }
+}
+#endif
 TEST_F(CliTest, InputIsReadRightOrRefusedByName) {
   const struct {
     std::vector<std::string> arguments;

@@ -3,6 +3,7 @@
 // detected, and round trips between formats.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@
 #include "text/site.h"
 
 namespace {
+
+using namespace std::literals;
 
 const FixedClock kClock(kLeapDayMorning);  // expiry 1740738030, now 1709202030
 
@@ -119,15 +122,74 @@ TEST(NetscapeReader, ReadsCookieLinesAndTellsTheOthers) {
                                u"e.com\tTRUE\t/\tFALSE\t0\tn\tv\textra\n"
                                u"e.com\tTRUE\t/\tFALSE\t0\tn");
   EXPECT_EQ(reading.cookies, (Strings{"n=v .a.com/ unspecified 1740738030.00",
-                                      "m=w x b.com/p hostOnly secure httpOnly unspecified session",
-                                      "k= .c.com/ unspecified session",
-                                      "a=b=c=d d.com/ hostOnly unspecified 1.50"}));
+                                      "m=w x b.com/p hostOnly secure httpOnly unspecified session"}));
   EXPECT_EQ(reading.problems,
-            (Strings{"line 8 is neither a cookie nor a comment, skipped",
-                     "line 9 is neither a cookie nor a comment, skipped",
-                     "line 10 is neither a cookie nor a comment, skipped",
+            (Strings{"line 6 skipped: include-subdomains and secure must be TRUE or FALSE",
+                     "line 7 skipped: the expiry must be whole seconds from 0 to 9007199254740992",
+                     "line 8 is neither a cookie nor a comment, skipped",
+                     "line 9 skipped: include-subdomains and secure must be TRUE or FALSE",
+                     "line 10 skipped: include-subdomains must be TRUE exactly when the domain "
+                     "begins with \".\"",
                      "line 11 is neither a cookie nor a comment, skipped",
                      "line 12 is neither a cookie nor a comment, skipped"}));
+}
+
+// Lines that curl, wget and Python's cookie jar read as different cookies,
+// or as a cookie and a comment: each is skipped with its reason. Comments to
+// all three stay comments.
+TEST(NetscapeReader, SkipsLinesItsReadersReadDifferently) {
+  const struct {
+    std::u16string_view line;
+    std::string reason;  // the start of the reason; empty for a comment
+  } cases[] = {
+      {u"Set-Cookie: forged=1\tFALSE\t/\tFALSE\t0\tn\tv", "curl reads it as a Set-Cookie header"},
+      {u"set-cookie:x\tFALSE\t/\tFALSE\t0\tn\tv", "curl reads it as a Set-Cookie header"},
+      {u" #HttpOnly_127.0.0.1\tFALSE\t/\tFALSE\t0\tn\tv", "a blank in front"},
+      {u"\ta.com\tFALSE\t/\tFALSE\t0\tn\tv", "a blank in front"},
+      {u"#HttpOnly_ a.com\tFALSE\t/\tFALSE\t0\tn\tv", "a domain that begins with \"#\", \"$\" or a blank"},
+      {u"$a.com\tFALSE\t/\tFALSE\t0\tn\tv", "a domain that begins with \"#\", \"$\" or a blank"},
+      {u".#a.com\tTRUE\t/\tFALSE\t0\tn\tv", "a domain that begins with \"#\", \"$\" or a blank"},
+      {u"\u3000#a.com\tFALSE\t/\tFALSE\t0\tn\tv", "a domain that begins with \"#\", \"$\" or a blank"},
+      {u"Host:a.com\tFALSE\t/\tFALSE\t0\tn\tv", "a \":\" in the domain"},
+      {u"a.com:8080\tFALSE\t/\tFALSE\t0\tn\tv", "a \":\" in the domain"},
+      {u"..a.com\tTRUE\t/\tFALSE\t0\tn\tv", "a domain of dots"},
+      {u"a.com\tFALSE\t/\tFALSE\t0\tn\tv\0w"sv, "a control character"},
+      {u"a.com\tFALSE\t/\tFALSE\t0\tn\u0085\tv", "a control character"},
+      {u"a.com\tFALSE\t/\tFALSE\t0\tn\tv\rb.com", "a control character"},
+      {u"\tFALSE\t/\tFALSE\t0\tn\tv", "a blank in front"},
+      {u".\tTRUE\t/\tFALSE\t0\tn\tv", "a domain of dots"},
+      {u"a.com\tFALSE\t\tFALSE\t0\tn\tv", "a path that does not begin with \"/\""},
+      {u"a.com\tFALSE\tTRUE\tFALSE\t0\tn\tv", "a path that does not begin with \"/\""},
+      {u"a.com\tFALSE\t/\tFALSE\t0\t\tv", "no name"},
+      {u"a.com\tfalse\t/\tFALSE\t0\tn\tv", "include-subdomains and secure must be TRUE or FALSE"},
+      {u"a.com\tFALSE\t/\tTrue\t0\tn\tv", "include-subdomains and secure must be TRUE or FALSE"},
+      {u".a.com\tFALSE\t/\tFALSE\t0\tn\tv", "include-subdomains must be TRUE exactly"},
+      {u"a.com\tFALSE\t/\tFALSE\t\tn\tv", "the expiry must be whole seconds"},
+      {u"a.com\tFALSE\t/\tFALSE\t-5\tn\tv", "the expiry must be whole seconds"},
+      {u"a.com\tFALSE\t/\tFALSE\t+5\tn\tv", "the expiry must be whole seconds"},
+      {u"a.com\tFALSE\t/\tFALSE\t1e9\tn\tv", "the expiry must be whole seconds"},
+      {u"a.com\tFALSE\t/\tFALSE\t9007199254740993\tn\tv", "the expiry must be whole seconds"},
+      {u"#HttpOnly_#a.com\tFALSE\t/\tFALSE\t0\tn\tv", ""},
+      {u"  # a comment", ""},
+      {u"\t#HttpOnly_#a.com\tFALSE\t/\tFALSE\t0\tn\tv", ""},
+  };
+  for (const auto& c : cases) {
+    const Reading reading = Read(InputFormat::netscape, c.line);
+    EXPECT_TRUE(reading.cookies.empty()) << Printable(c.line);
+    if (c.reason.empty()) {
+      EXPECT_TRUE(reading.problems.empty()) << Printable(c.line);
+      continue;
+    }
+    ASSERT_EQ(reading.problems.size(), 1u) << Printable(c.line);
+    EXPECT_TRUE(reading.problems[0].starts_with("line 1 skipped: " + c.reason))
+        << Printable(c.line) << "\n" << reading.problems[0];
+  }
+  // The longest line curl reads is taken, one byte more is not.
+  const std::u16string head = u"a.com\tFALSE\t/\tFALSE\t9007199254740992\tn\t";
+  const std::u16string longest = head + std::u16string(4997 - head.size() - 2, u'v') + u"é";
+  EXPECT_EQ(Read(InputFormat::netscape, longest).cookies.size(), 1u);
+  EXPECT_EQ(Read(InputFormat::netscape, longest + u"v").problems,
+            Strings{"line 1 skipped: a line longer than the 4,997 bytes curl reads"});
 }
 
 TEST(SetCookieReader, ReadsAttributesAsBrowsersDo) {
@@ -262,29 +324,78 @@ TEST(Writers, WriteEachFormatAndLeaveOutWhatItCannotCarry) {
             "#HttpOnly_b.com<0009>FALSE<0009>/p<0009>TRUE<0009>0<0009>m<0009>w<000A>"
             ".a.com<0009>TRUE<0009>/<0009>FALSE<0009>1740738030<0009>s<0009>a;b<000A>");
   EXPECT_EQ(netscape.problems,
-            Strings{"cookie \"t\" left out: a TAB or line break cannot be written to cookies.txt"});
+            Strings{"cookie \"t\" left out: a control character (TAB, line break, NUL...) in a "
+                    "field, where curl, wget and Python's cookie jar each end the line or the field "
+                    "elsewhere"});
 
-  Cookie hashDomain = hostOnly;
-  hashDomain.domain = u"#HttpOnly_b.com";
-  EXPECT_EQ(Write(OutputFormat::netscape, {hashDomain}).problems,
-            Strings{"cookie \"m\" left out: a domain starting with \"#\" reads as a comment in cookies.txt"});
+  // Cookies whose line curl, wget or Python's cookie jar would read as
+  // something else: a header, a comment, a port, another domain or name.
+  const struct {
+    std::u16string_view domain, path = u"/", name = u"m";
+    std::string reason;  // the start of the reason
+  } unshared[] = {
+      {u"Set-Cookie: forged=1", u"/", u"m", "a \":\" in the domain"},
+      {u"#HttpOnly_b.com", u"/", u"m", "a domain that begins with \"#\""},
+      {u".#b.com", u"/", u"m", "a domain that begins with \"#\""},
+      {u"$b.com", u"/", u"m", "a domain that begins with \"#\""},
+      {u" #HttpOnly_127.0.0.1", u"/", u"m", "a domain that begins with \"#\""},
+      {u"\u00A0#b.com", u"/", u"m", "a domain that begins with \"#\""},
+      {u"b.com:80", u"/", u"m", "a \":\" in the domain"},
+      {u"b.com\0"sv, u"/", u"m", "a control character"},
+      {u"", u"/", u"m", "it has no domain"},
+      {u"..b.com", u"/", u"m", "a domain of dots"},
+      {u"b.com", u"TRUE", u"m", "a path that does not begin with \"/\""},
+      {u"b.com", u"", u"m", "a path that does not begin with \"/\""},
+      {u"b.com", u"/", u"", "no name"},
+      {u"b.com", u"/", u"m\u009B", "a control character"},
+  };
+  for (const auto& c : unshared) {
+    Cookie cookie = hostOnly;
+    cookie.domain = c.domain;
+    cookie.path = c.path;
+    cookie.name = c.name;
+    const Writing written = Write(OutputFormat::netscape, {cookie});
+    EXPECT_EQ(written.text, "# Netscape HTTP Cookie File<000A>") << Printable(c.domain);
+    ASSERT_EQ(written.problems.size(), 1u) << Printable(c.domain);
+    EXPECT_TRUE(written.problems[0].starts_with("cookie \"" + Printable(c.name) + "\" left out: " +
+                                                c.reason))
+        << written.problems[0];
+  }
+  Cookie nul = hostOnly;
+  nul.value = u"a\0b"s;
+  EXPECT_EQ(Write(OutputFormat::netscape, {nul}).problems.size(), 1u);
+  Cookie ipv6 = hostOnly;
+  ipv6.domain = u"[::1]";
+  EXPECT_TRUE(Write(OutputFormat::netscape, {ipv6}).problems.empty());
+  Cookie huge = plain;
+  huge.value = std::u16string(5000, u'v');
+  EXPECT_EQ(Write(OutputFormat::netscape, {huge}).problems,
+            Strings{"cookie \"n\" left out: a line longer than the 4,997 bytes curl reads"});
 
-  // Expiries up to the edge of 64 bits are written as they are, and only
-  // those beyond it are held to the edge.
+  // Whole seconds from 1 (0 would be a session cookie) to 2^53, the latest
+  // that wget and Python, which read it as a double, hold exactly.
   const struct {
     double expiry;
     const char* text;
-  } edges[] = {{9223004555241959424.0, "9223004555241959424"},
-               {0x1p63, "9223372036854775807"},
-               {1e300, "9223372036854775807"},
-               {-0x1p63, "-9223372036854775808"},
-               {-1e300, "-9223372036854775808"}};
+    bool noted;
+  } edges[] = {{9007199254740992.0, "9007199254740992", false},
+               {9007199254740993.0 * 2, "9007199254740992", true},
+               {1e300, "9007199254740992", true},
+               {HUGE_VAL, "9007199254740992", true},
+               {0.5, "1", false},
+               {-1e300, "1", false}};
   for (const auto& edge : edges) {
     Cookie far = plain;
     far.expiry = edge.expiry;
+    const Writing written = Write(OutputFormat::netscape, {far});
     const std::string field = std::string("<0009>") + edge.text + "<0009>";
-    EXPECT_NE(Write(OutputFormat::netscape, {far}).text.find(field), std::string::npos) << edge.text;
+    EXPECT_NE(written.text.find(field), std::string::npos) << edge.text;
+    EXPECT_EQ(written.problems.size(), edge.noted ? 1u : 0u) << edge.text;
   }
+  Cookie notANumber = plain;
+  notANumber.expiry = std::nan("");
+  EXPECT_EQ(Write(OutputFormat::netscape, {notANumber}).problems,
+            Strings{"cookie \"n\" left out: an expiry that is not a number"});
 
   const Writing header = Write(OutputFormat::header, cookies);
   EXPECT_EQ(header.text, "n=v/<00E9>; m=w; t=v/<00E9>");

@@ -262,7 +262,8 @@ TEST_F(WindowTest, SaveAsCookiesTxtWritesTheRecordsShown) {
   EXPECT_EQ(saved(), QStringLiteral("# Netscape HTTP Cookie File\n"
                                     ".example.com\tTRUE\t/\tFALSE\t1740738030\ta\t1\n"));
   EXPECT_EQ(errors_, QStringList{QStringLiteral(
-                         "cookie \"b\" left out: a TAB or line break cannot be written to cookies.txt")});
+                         "cookie \"b\" left out: a control character in its name or value, which "
+                         "browsers refuse")});
 
   // Nothing to save: a box, and no dialog.
   errors_.clear();

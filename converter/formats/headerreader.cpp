@@ -2,6 +2,8 @@
 // per named item; nothing else is done to names and values.
 #include "formats/headerreader.h"
 
+#include <utility>
+
 #include "text/expiry.h"
 #include "text/httplines.h"
 #include "text/site.h"
@@ -37,7 +39,13 @@ bool HeaderReader::Next(Cookie& cookie) {
       if (equals == std::u16string_view::npos || equals == 0) continue;  // no "=", or no name
       cookie = Cookie();
       cookie.name = item.substr(0, equals);
-      cookie.value = item.substr(equals + 1);
+      // The value is cut out of the item's own buffer rather than copied, so
+      // that a cookie of any size is held once beside the text.
+      const size_t end = static_cast<size_t>(item.data() - item_.data()) + item.size();
+      const size_t begin = static_cast<size_t>(item.data() - item_.data()) + equals + 1;
+      std::swap(cookie.value, item_);
+      cookie.value.erase(end);
+      cookie.value.erase(0, begin);
       cookie.domain = domain_;
       cookie.session = false;
       cookie.expiry = static_cast<double>(ExpiryFor(clock_.Now()));

@@ -1,8 +1,10 @@
 // The netscape reader: cookies.txt as curl, wget, yt-dlp and Python's
 // http.cookiejar write it. Seven TAB-separated fields a line (domain,
 // include-subdomains, path, secure, expiry, name, value); "#HttpOnly_" in
-// front marks an HTTP-only cookie; other "#" lines and blank lines are
-// comments; expiry 0 (or empty) is a session cookie.
+// front marks an HTTP-only cookie; other "#" lines (blanks in front allowed)
+// and blank lines are comments; expiry 0 is a session cookie. A line is taken
+// only when curl, wget and Python's cookie jar would all read it as the same
+// cookie (see cookiestxtrules.h).
 #pragma once
 
 #include <string_view>

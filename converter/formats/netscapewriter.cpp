@@ -1,8 +1,12 @@
-// The netscape writer: one TAB-separated line per cookie.
+// The netscape writer: one TAB-separated line per cookie, only where curl,
+// wget and Python's cookie jar all read that line as the cookie.
 #include "formats/netscapewriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "formats/cookiestxtrules.h"
 #include "formats/writerproblems.h"
 #include "text/numbertext.h"
 
@@ -12,22 +16,24 @@ NetscapeWriter::NetscapeWriter(TextSink& sink, Problems& problems)
 }
 
 void NetscapeWriter::Write(const Cookie& cookie) {
-  constexpr std::u16string_view kBreaking = u"\t\r\n";
-  for (const std::u16string* field : {&cookie.domain, &cookie.path, &cookie.name, &cookie.value})
-    if (field->find_first_of(kBreaking) != std::u16string::npos)
-      return problems_.Report(LeftOut(cookie, u"a TAB or line break cannot be written to cookies.txt"));
-  // Every reader of cookies.txt takes a line that starts with "#" for a comment.
-  if (cookie.domain.starts_with(u'#'))
-    return problems_.Report(
-        LeftOut(cookie, u"a domain starting with \"#\" reads as a comment in cookies.txt"));
-  // curl and wget read a line without a domain as one of another cookie.
-  if (cookie.domain.empty()) return problems_.Report(LeftOut(cookie, u"it has no domain"));
   if (RefusedForControlCharacter(cookie, problems_)) return;
+  if (const auto why = UnsharedFields(cookie.domain, cookie.path, cookie.name, cookie.value))
+    return problems_.Report(LeftOut(cookie, *why));
+  if (!cookie.session && std::isnan(cookie.expiry))
+    return problems_.Report(LeftOut(cookie, u"an expiry that is not a number"));
+  // Whole seconds from 1 on: 0 would read as a session cookie, and any
+  // earlier moment is as long past as 1.
+  double expiry = std::max(std::trunc(cookie.expiry), 1.0);
+  if (!cookie.session && expiry > kLatestCookiesTxtExpiry) {
+    expiry = kLatestCookiesTxtExpiry;
+    problems_.Report(Noted(cookie, u"expiry held to 9007199254740992 seconds, the latest that "
+                                   u"every reader of cookies.txt reads alike"));
+  }
   auto flag = [](bool set) { return set ? u"TRUE" : u"FALSE"; };
   std::u16string line = cookie.httpOnly ? u"#HttpOnly_" : u"";
   line += cookie.domain + u'\t' + flag(cookie.domain.starts_with(u'.')) + u'\t' + cookie.path +
-          u'\t' + flag(cookie.secure) + u'\t' +
-          (cookie.session ? u"0" : WholeNumberText(cookie.expiry)) + u'\t' + cookie.name + u'\t' +
-          cookie.value + u'\n';
-  sink_.Write(line);
+          u'\t' + flag(cookie.secure) + u'\t' + (cookie.session ? u"0" : WholeNumberText(expiry)) +
+          u'\t' + cookie.name + u'\t' + cookie.value;
+  if (const auto why = TooLongLine(line)) return problems_.Report(LeftOut(cookie, *why));
+  sink_.Write(line += u'\n');
 }

@@ -7,8 +7,8 @@
 // "# Netscape HTTP Cookie File", then one line per cookie: include-subdomains
 // TRUE exactly when the domain starts with ".", the expiry in whole seconds
 // (0 for a session cookie), "#HttpOnly_" in front of an HTTP-only cookie;
-// LF line ends. A TAB, CR or LF in a field cannot be written, nor a cookie
-// without a domain.
+// LF line ends. A cookie that curl, wget and Python would not all read
+// alike is left out (see cookiestxtrules.h).
 class NetscapeWriter : public CookieWriter {
  public:
   NetscapeWriter(TextSink& sink, Problems& problems);

@@ -8,9 +8,8 @@ namespace {
 
 bool IsControl(char16_t c) { return c < 0x20 || c == 0x7F; }
 
-}  // namespace
-
-std::u16string LeftOut(const Cookie& cookie, std::u16string_view why) {
+// The cookie's name, its control characters shown as \uXXXX.
+std::u16string ShownName(const Cookie& cookie) {
   std::u16string name;
   for (const char16_t c : cookie.name) {
     if (!IsControl(c)) {
@@ -21,7 +20,17 @@ std::u16string LeftOut(const Cookie& cookie, std::u16string_view why) {
     std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
     name.append(escape, escape + 6);
   }
-  return u"cookie \"" + name + u"\" left out: " + std::u16string(why);
+  return name;
+}
+
+}  // namespace
+
+std::u16string LeftOut(const Cookie& cookie, std::u16string_view why) {
+  return u"cookie \"" + ShownName(cookie) + u"\" left out: " + std::u16string(why);
+}
+
+std::u16string Noted(const Cookie& cookie, std::u16string_view what) {
+  return u"cookie \"" + ShownName(cookie) + u"\": " + std::u16string(what);
 }
 
 bool HasControlCharacter(std::u16string_view text) { return std::any_of(text.begin(), text.end(), IsControl); }

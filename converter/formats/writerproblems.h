@@ -1,5 +1,5 @@
-// What every writer but the window's records refuses, and the report for a
-// cookie a writer leaves out.
+// What every writer but the window's records refuses, and the reports for a
+// cookie a writer leaves out or changes.
 #pragma once
 
 #include <string>
@@ -18,3 +18,6 @@ bool HasControlCharacter(std::u16string_view text);
 // character: browsers refuse such a cookie, and the programs reading the
 // other formats read it each their own way.
 bool RefusedForControlCharacter(const Cookie& cookie, Problems& problems);
+
+// "cookie "NAME": WHAT", for a cookie written with a change.
+std::u16string Noted(const Cookie& cookie, std::u16string_view what);

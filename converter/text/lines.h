@@ -38,3 +38,9 @@ inline std::u16string NotACookieLine(size_t number) {
   return u"line " + WholeNumberText(static_cast<double>(number)) +
          u" is neither a cookie nor a comment, skipped";
 }
+
+// The report for a line of a format's shape that is not taken, and why.
+inline std::u16string SkippedLine(size_t number, std::u16string_view why) {
+  return u"line " + WholeNumberText(static_cast<double>(number)) + u" skipped: " +
+         std::u16string(why);
+}
