@@ -143,7 +143,7 @@ TEST_F(PresenterTest, SaveWritesTheRecordsShownAsCookiesTxt) {
                          ".example.com\tTRUE\t/\tFALSE\t1740738030\ta\t1\n"
                          ".example.com\tTRUE\t/\tFALSE\t1740738030\tc\t??\n");
   EXPECT_EQ(view_.errors, (std::vector<std::u16string>{
-                              u"cookie \"b\" left out: a TAB or line break cannot be written to cookies.txt"}));
+                              u"cookie \"b\" left out: a control character in its name or value, which browsers refuse"}));
 #ifndef _WIN32
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 #endif
