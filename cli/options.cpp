@@ -7,10 +7,14 @@
 #include <cstdio>
 #include <string_view>
 
+#include "converter/browsers/browsersource.h"
 #include "converter/expiry.h"
 
 const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT] [--site SITE] [--now DATE]
                        [--codepage N] [FILE]
+       quorlin-convert --from BROWSER[+KEYRING][:PROFILE][::CONTAINER]
+                       [--partitioned] [--to FORMAT]
+       quorlin-convert --list-profiles
        quorlin-convert header [--site SITE] [OPTIONS] [FILE]
        quorlin-convert list [OPTIONS] [FILE]
 
@@ -38,6 +42,18 @@ Input formats (--from):
               cookies without Domain are host-only on --site, and Path
               defaults from --site's path
 
+From a browser's profile (--from BROWSER..., Linux):
+  BROWSER     firefox, chromium, chrome, brave, edge, vivaldi or opera; the
+              cookies are read from a private copy of its cookie database
+  +KEYRING    where Chromium's password is: basictext, gnomekeyring,
+              kwallet5 or kwallet6 (default: the one of this desktop)
+  :PROFILE    a profile folder or a profile's name (default: the browser's
+              default profile)
+  ::CONTAINER a Firefox container's name; "none" (the default) reads the
+              cookies outside any container
+  Expired cookies are left out, and so are partitioned ones unless
+  --partitioned is given.
+
 Output formats (--to):
   records     the default: the Quorlin window's JSON cookie records, one line
   json        a cookie extension's import shape
@@ -58,6 +74,9 @@ Options:
                          950, 932, 949, 874, 1250 to 1258, or 65001 (UTF-8, keeps
                          every character); default: the one of the system locale.
                          Applies to records, or to any output when given.
+  --partitioned          with --from BROWSER: also the partitioned cookies
+  --list-profiles        list each browser profile found, with its folder and
+                         number of cookies
   -h, --help             show this text
 
 A cookie that the output format cannot carry, and an input line that is not
@@ -66,7 +85,8 @@ a cookie, are left out with a line on standard error.
 Exit status: 0 converted; 1 the input holds no cookie of its format (the
 header and list formats give an empty result instead, and list says
 "原始数据非JSON格式,不能转换" for text that is not a JSON cookie list);
-2 wrong usage or an unreadable FILE.
+2 wrong usage or an unreadable FILE. With --from BROWSER: 1 when the
+profile, its database or its keyring cannot be read.
 )";
 
 namespace {
@@ -143,7 +163,16 @@ Options ParseArguments(int argc, char* argv[]) {
       options.help = true;
     } else if (argument == "--from") {
       const std::string name = value();
-      from = FormatNamed(InputFormatNamed(name), argument, name);
+      if (NamesBrowser(name)) {
+        options.browser = name;
+        from = InputFormat::automatic;
+      } else {
+        from = FormatNamed(InputFormatNamed(name), argument, name);
+      }
+    } else if (argument == "--partitioned") {
+      options.partitioned = true;
+    } else if (argument == "--list-profiles") {
+      options.listProfiles = true;
     } else if (argument == "--to") {
       const std::string name = value();
       options.to = FormatNamed(OutputFormatNamed(name), argument, name);
@@ -163,8 +192,13 @@ Options ParseArguments(int argc, char* argv[]) {
   }
   if (shorthand && from) throw UsageError(*shorthand + " already names the input format; drop --from");
   options.from = shorthand ? *InputFormatNamed(*shorthand) : from.value_or(InputFormat::automatic);
-  const bool siteUsed = options.from == InputFormat::header || options.from == InputFormat::setCookie ||
-                        options.from == InputFormat::automatic;
+  const bool siteUsed = !options.browser && (options.from == InputFormat::header ||
+                                              options.from == InputFormat::setCookie ||
+                                              options.from == InputFormat::automatic);
+  if (options.browser && options.file)
+    throw UsageError("--from " + *options.browser + " reads the browser's profile, not " + *options.file);
+  if (options.partitioned && !options.browser)
+    throw UsageError("--partitioned belongs to --from BROWSER");
   if (siteGiven && !siteUsed)
     throw UsageError("--site belongs to the header conversion and the set-cookie format");
   return options;

@@ -21,6 +21,9 @@ struct Options {
   std::optional<LocalDateTime> now;
   std::optional<int> codePage;
   std::optional<std::string> file;
+  std::optional<std::string> browser;  // --from BROWSER[+KEYRING][:PROFILE][::CONTAINER]
+  bool partitioned = false;
+  bool listProfiles = false;
 };
 
 // The options of argv[1] to argv[argc - 1]; throws UsageError.

@@ -23,8 +23,10 @@
 #include <shellapi.h>
 #endif
 
+#include "cli/browserinput.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "converter/browsers/browsererror.h"
 #include "converter/codepagefilter.h"
 #include "converter/cookielist.h"
 #include "converter/formats.h"
@@ -103,11 +105,43 @@ class StandardErrorProblems : public Problems {
   const CodePage& utf8_;
 };
 
+// Every cookie of `reader` through `writer`; the output is held back while a
+// later part of the input could still turn it into an error. Returns the
+// number of cookies.
+size_t WriteCookies(CookieReader& reader, CookieWriter& writer, Utf8Output& output) {
+  size_t count = 0;
+  for (Cookie cookie; reader.Next(cookie);) {
+    writer.Write(cookie);
+    ++count;
+    if (reader.Settled()) output.Release();
+  }
+  return count;
+}
+
+// The cookies of a browser's profile in the format asked for, with a line
+// on standard error telling from which file they came.
+int ConvertBrowserCookies(const Options& options, const Clock& clock, const CodePage& utf8,
+                          Problems& problems) {
+  const std::unique_ptr<BrowserInput> input =
+      OpenBrowserInput(*options.browser, options.partitioned, problems);
+  Utf8Output output(utf8);
+  const std::unique_ptr<CookieWriter> writer = OpenWriter(options.to, output, clock, problems);
+  WriteCookies(input->Reader(), *writer, output);
+  writer->Finish();
+  output.Close();
+  std::cerr << "quorlin-convert: " << input->Summary() << '\n';
+  return 0;
+}
+
 int Run(int argc, char* argv[]) {
   const std::unique_ptr<CodePage> utf8 = OpenCodePage(kUtf8CodePage);
   const Options options = ParseArguments(argc, argv);
   if (options.help) {
     std::cout << kHelp;
+    return 0;
+  }
+  if (options.listProfiles) {
+    std::cout << BrowserProfiles();
     return 0;
   }
   std::unique_ptr<CodePage> codePage;
@@ -120,6 +154,8 @@ int Run(int argc, char* argv[]) {
   const std::optional<FixedClock> fixedClock =
       options.now ? std::optional<FixedClock>(FixedClock(*options.now)) : std::nullopt;
   const Clock& clock = fixedClock ? static_cast<const Clock&>(*fixedClock) : localClock;
+  StandardErrorProblems problems(*utf8);
+  if (options.browser) return ConvertBrowserCookies(options, clock, *utf8, problems);
 
   // The code page belongs to the window's records, or to whoever asks for it.
   const bool recordsOut = options.to == OutputFormat::records;
@@ -136,19 +172,11 @@ int Run(int argc, char* argv[]) {
   std::u16string site = utf8->Widen(options.site);
   site = filter ? codePage->Filter(Trim(site)) : std::u16string(Trim(site));
 
-  StandardErrorProblems problems(*utf8);
   const std::unique_ptr<CookieReader> reader =
       OpenReader(from, text, {site, clock, recordsOut, problems});
   Utf8Output output(*utf8);
   const std::unique_ptr<CookieWriter> writer = OpenWriter(options.to, output, clock, problems);
-  // The output is held back while a later part of the input could still
-  // turn it into an error.
-  size_t count = 0;
-  for (Cookie cookie; reader->Next(cookie);) {
-    writer->Write(cookie);
-    ++count;
-    if (reader->Settled()) output.Release();
-  }
+  const size_t count = WriteCookies(*reader, *writer, output);
   if (reader->Rejected()) {
     if (from == InputFormat::list)
       std::cerr << utf8->Narrow(kNotJsonMessage) << '\n';  // the window's message, alone
@@ -203,6 +231,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
 #else
     return Run(argc, argv);
 #endif
+  } catch (const BrowserError& error) {
+    std::cerr << "quorlin-convert: " << error.what() << '\n';
+    return 1;
   } catch (const UsageError& error) {
     std::cerr << "quorlin-convert: " << error.what() << "\nTry 'quorlin-convert --help'.\n";
     return 2;

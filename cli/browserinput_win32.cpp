@@ -1,0 +1,16 @@
+#include "cli/browserinput.h"
+#include "converter/browsers/browsererror.h"
+
+namespace {
+
+constexpr const char* kNotHere =
+    "reading a browser's profile is not in the Windows build of quorlin-convert yet; "
+    "export the cookies from the browser and convert the file";
+
+}  // namespace
+
+std::unique_ptr<BrowserInput> OpenBrowserInput(const std::string&, bool, Problems&) {
+  throw BrowserError(kNotHere);
+}
+
+std::string BrowserProfiles() { throw BrowserError(kNotHere); }
