@@ -5,7 +5,6 @@ read exactly those from the profile without touching it."""
 import email.utils
 import hashlib
 import http.server
-import json
 import os
 import ssl
 import subprocess
@@ -163,9 +162,8 @@ def assert_cookies(test, cookies, expected, read_at):
 
 
 def assert_curl_sends(test, netscape, site, folder):
-    """curl -b with the netscape output sends the server the pairs its rules
-    allow for /account/page over https: every cookie read but "strict"
-    (curl sends it too: a top-level request) and none other."""
+    """The pairs curl -b sends with the netscape output for /account/page
+    over https."""
     jar = os.path.join(folder, "cookies.txt")
     with open(jar, "w", encoding="utf-8") as out:
         out.write(netscape)
@@ -174,7 +172,3 @@ def assert_curl_sends(test, netscape, site, folder):
                     "--resolve", f"{harness.HOST}:{site.port}:127.0.0.1",
                     site.url("/account/page")], check=True, timeout=60)
     return harness.pairs(site.wait_for("/account/page"))
-
-
-def json_cookies(text):
-    return json.loads(text)
