@@ -3,15 +3,15 @@
 #include <QIcon>
 
 #include "Unit1.h"
+#include "ansicodepage.h"
 #include "heaptuning.h"
+#include "localclock.h"
 #include "qttranslations.h"
-#include "platform/ansicodepage.h"
-#include "platform/localclock.h"
 #ifdef _WIN32
-#include "platform/registrysitestore.h"
+#include "registrysitestore.h"
 using UserSiteStore = RegistrySiteStore;
 #else
-#include "platform/settingssitestore.h"
+#include "settingssitestore.h"
 using UserSiteStore = SettingsSiteStore;
 #endif
 

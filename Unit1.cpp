@@ -15,12 +15,12 @@
 #include <stdexcept>
 
 #include "apperror.h"
+#include "cookieheader.h"
+#include "cookielist.h"
+#include "cookiestxt.h"
 #include "memolayout.h"
-#include "converter/cookieheader.h"
-#include "converter/cookielist.h"
-#include "converter/cookiestxt.h"
-#include "platform/sitestore.h"
-#include "converter/text.h"
+#include "sitestore.h"
+#include "text/text.h"
 
 namespace {
 

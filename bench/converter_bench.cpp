@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "ansicodepage.h"
 #include "cookie_texts.h"
-#include "platform/ansicodepage.h"
-#include "converter/cookieheader.h"
-#include "converter/cookielist.h"
-#include "converter/formats.h"
+#include "cookieheader.h"
+#include "cookielist.h"
+#include "formats/formats.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ void Read(benchmark::State& state, InputFormat format) {
   IgnoredProblems problems;
   for (auto _ : state) {
     const auto reader =
-        OpenReader(format, text, {u"https://example.com/", kClock, /*recordsOut=*/false, problems});
+        OpenReader(format, text, {u"https://example.com/", kClock, problems});
     int64_t read = 0;
     for (Cookie cookie; reader->Next(cookie);) ++read;
     if (read != state.range(0)) state.SkipWithError("not every cookie was read");

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "Unit1.h"
-#include "converter/cookieheader.h"
+#include "ansicodepage.h"
 #include "cookie_texts.h"
+#include "cookieheader.h"
 #include "heaptuning.h"
-#include "platform/ansicodepage.h"
-#include "platform/transientsitestore.h"
+#include "transientsitestore.h"
 
 namespace {
 

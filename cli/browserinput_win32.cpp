@@ -1,5 +1,5 @@
 #include "cli/browserinput.h"
-#include "converter/browsers/browsererror.h"
+#include "browsers/browsererror.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "converter/browsers/browsersource.h"
-#include "converter/expiry.h"
+#include "browsers/browsersource.h"
+#include "text/expiry.h"
 
 const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT] [--site SITE] [--now DATE]
                        [--codepage N] [FILE]

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "converter/clock.h"
-#include "converter/formats.h"
+#include "clock.h"
+#include "formats/formats.h"
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;

@@ -1,13 +1,13 @@
-// UTF-16 text is converted in pieces of 64 Ki units; a piece never ends
-// between the two halves of a surrogate pair.
+// UTF-16 text is converted in pieces; a piece never ends between the two
+// halves of a surrogate pair.
 #include "cli/output.h"
 
 #include <cstdio>
 #include <stdexcept>
 
-namespace {
+#include "text/piece.h"
 
-constexpr size_t kPiece = 64 * 1024;
+namespace {
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
@@ -17,7 +17,7 @@ void Utf8Output::Write(std::u16string_view text) {
   if (text.empty()) return;
   pending_ += text;
   last_ = text.back();
-  if (pending_.size() >= kPiece) Flush(false);
+  if (pending_.size() >= kTextPiece) Flush(false);
 }
 
 void Utf8Output::Close() {

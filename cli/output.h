@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "converter/codepage.h"
-#include "converter/cookiestream.h"
+#include "cookiestream.h"
+#include "text/codepage.h"
 
 class Utf8Output : public TextSink {
  public:

@@ -1,26 +1,24 @@
-// The cookie-header conversion: trim, filter through the code page, then the
-// header reader into the records writer.
-#include "converter/cookieheader.h"
+// The cookie-header conversion: the header format into the records.
+#include "cookieheader.h"
 
 #include <exception>
 
-#include "converter/codepagefilter.h"
-#include "converter/headerreader.h"
-#include "converter/recordswriter.h"
-#include "converter/text.h"
+#include "conversion.h"
 
 std::u16string ConvertCookieHeader(std::u16string_view text, std::u16string_view site,
                                    const Clock& clock, const CodePage& codePage) {
-  const std::u16string cookies = FilterText(codePage, Trim(text));
-  HeaderReader reader(cookies, codePage.Filter(Trim(site)), /*implied=*/nullptr);
+  IgnoredProblems problems;
   StringSink sink;
-  RecordsWriter writer(sink, clock);
+  Conversion conversion(std::u16string(text),
+                        {InputFormat::header, OutputFormat::records, site, clock, &codePage, problems},
+                        sink);
   // A failure while handling the items (running out of memory) ends them;
   // the records made until then are still written.
   try {
-    CopyCookies(reader, writer);
+    while (conversion.Step()) {
+    }
   } catch (const std::exception&) {
   }
-  writer.Finish();
+  conversion.Finish();
   return sink.Take();
 }

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "converter/clock.h"
-#include "converter/codepage.h"
-#include "converter/cookieitems.h"
-#include "converter/site.h"
+#include "clock.h"
+#include "text/codepage.h"
+#include "text/cookieitems.h"
+#include "text/site.h"
 
 // The JSON text for `text` (the upper text area, lines joined with CR LF) and
 // `site` (the site box). Never rejects its input: text without any usable

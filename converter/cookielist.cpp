@@ -1,20 +1,17 @@
-// The cookie-list conversion: trim, filter through the code page, then the
-// list reader into the records writer.
-#include "converter/cookielist.h"
+// The cookie-list conversion: the list format into the records.
+#include "cookielist.h"
 
-#include "converter/codepagefilter.h"
-#include "converter/listreader.h"
-#include "converter/recordswriter.h"
-#include "converter/text.h"
+#include "conversion.h"
 
 std::u16string ConvertCookieList(std::u16string_view text, const Clock& clock,
                                  const CodePage& codePage) {
-  const std::u16string input = FilterText(codePage, Trim(text));
-  ListReader reader(input, /*clock=*/nullptr);
+  IgnoredProblems problems;
   StringSink sink;
-  RecordsWriter writer(sink, clock);
-  CopyCookies(reader, writer);
-  if (reader.Rejected()) return std::u16string(kNotJsonMessage);
-  writer.Finish();
+  Conversion conversion(std::u16string(text),
+                        {InputFormat::list, OutputFormat::records, u"", clock, &codePage, problems},
+                        sink);
+  while (conversion.Step()) {
+  }
+  if (conversion.Finish() == Outcome::notCookies) return std::u16string(kNotJsonMessage);
   return sink.Take();
 }

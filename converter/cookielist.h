@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "converter/clock.h"
-#include "converter/codepage.h"
+#include "clock.h"
+#include "text/codepage.h"
 
 // The text shown in place of a result when the input is not a JSON cookie list.
 inline constexpr std::u16string_view kNotJsonMessage = u"原始数据非JSON格式,不能转换";

@@ -8,13 +8,19 @@
 #include <string>
 #include <string_view>
 
-#include "converter/cookie.h"
+#include "cookie.h"
 
 // Receives one message per problem, such as "line 3: not a cookie".
 class Problems {
  public:
   virtual ~Problems() = default;
   virtual void Report(std::u16string_view message) = 0;
+};
+
+// Problems nobody is shown, as in the window's two conversions.
+class IgnoredProblems : public Problems {
+ public:
+  void Report(std::u16string_view) override {}
 };
 
 // Where a writer's text goes.

@@ -1,9 +1,9 @@
 // The records are the extension export's shape, so the json reader reads
 // them back and the netscape writer writes them.
-#include "converter/cookiestxt.h"
+#include "cookiestxt.h"
 
-#include "converter/jsonreader.h"
-#include "converter/netscapewriter.h"
+#include "formats/jsonreader.h"
+#include "formats/netscapewriter.h"
 
 std::optional<std::u16string> CookiesTxtOfRecords(std::u16string_view records, Problems& problems) {
   JsonReader reader(records, problems);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "converter/cookiestream.h"
+#include "cookiestream.h"
 
 // The cookies.txt text of the cookies in `records`, or nothing when the text
 // holds none. Cookies the format cannot carry go to `problems`.

@@ -12,13 +12,13 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/ansicodepage.h"
-#include "converter/cookieheader.h"
-#include "converter/cookielist.h"
-#include "converter/site.h"
+#include "ansicodepage.h"
+#include "cookieheader.h"
+#include "cookielist.h"
 #include "fuzz_input.h"
 #include "rapidjson_text.h"
-#include "converter/text.h"
+#include "text/site.h"
+#include "text/text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "converter/codepage.h"
+#include "text/codepage.h"
 
 inline constexpr int kUtf8CodePage = 65001;
 

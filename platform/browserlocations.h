@@ -5,6 +5,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "converter/browsers/browsersource.h"
+#include "browsers/browsersource.h"
 
 std::vector<std::filesystem::path> ProfileRoots(Browser browser);

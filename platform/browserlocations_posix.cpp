@@ -2,7 +2,7 @@
 // installs and Firefox before 147), else under $XDG_CONFIG_HOME; the Chromium
 // family under $XDG_CONFIG_HOME. Flatpak keeps each app's home under
 // ~/.var/app/ID, Snap under ~/snap/NAME.
-#include "platform/browserlocations.h"
+#include "browserlocations.h"
 
 #include <cstdlib>
 #include <string>

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/ansicodepage.h"
+#include "ansicodepage.h"
 
 namespace {
 

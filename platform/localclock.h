@@ -1,7 +1,7 @@
 // The system's local clock: the local date and time to the millisecond.
 #pragma once
 
-#include "converter/clock.h"
+#include "clock.h"
 
 class LocalClock : public Clock {
  public:

@@ -2,7 +2,7 @@
 // process's time zone.
 #include <ctime>
 
-#include "platform/localclock.h"
+#include "localclock.h"
 
 LocalDateTime LocalClock::Now() const {
   timespec now{};

@@ -2,7 +2,7 @@
 // time zone to the millisecond.
 #include <windows.h>
 
-#include "platform/localclock.h"
+#include "localclock.h"
 
 LocalDateTime LocalClock::Now() const {
   SYSTEMTIME now{};

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/ansicodepage.h"
+#include "ansicodepage.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/sitestore.h"
+#include "sitestore.h"
 
 class RegistrySiteStore : public SiteStore {
  public:

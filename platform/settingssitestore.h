@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "platform/sitestore.h"
+#include "sitestore.h"
 
 class SettingsSiteStore : public SiteStore {
  public:

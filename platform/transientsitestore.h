@@ -3,7 +3,7 @@
 // screenshot, the window benchmark).
 #pragma once
 
-#include "platform/sitestore.h"
+#include "sitestore.h"
 
 class TransientSiteStore : public SiteStore {
  public:

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/ansicodepage.h"
+#include "ansicodepage.h"
 
 namespace {
 

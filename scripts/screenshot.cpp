@@ -9,9 +9,9 @@
 #include <cstdio>
 
 #include "Unit1.h"
-#include "converter/clock.h"
-#include "platform/ansicodepage.h"
-#include "platform/transientsitestore.h"
+#include "ansicodepage.h"
+#include "clock.h"
+#include "transientsitestore.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

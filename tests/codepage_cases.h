@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "platform/ansicodepage.h"
+#include "ansicodepage.h"
 
 struct CodePageCase {
   int codePage;

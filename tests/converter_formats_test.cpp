@@ -9,8 +9,8 @@
 
 #include <quorlin/jsonobject.h>
 
-#include "converter/formats.h"
 #include "converter_support.h"
+#include "formats/formats.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ struct Reading {
 
 Reading Read(InputFormat format, std::u16string_view text, std::u16string_view site = u"") {
   RecordedProblems problems;
-  const auto reader = OpenReader(format, text, {site, kClock, /*recordsOut=*/false, problems});
+  const auto reader = OpenReader(format, text, {site, kClock, problems});
   Reading reading;
   for (Cookie cookie; reader->Next(cookie);) reading.cookies.push_back(Described(cookie));
   reading.problems = problems.lines;
@@ -68,7 +68,7 @@ Writing Write(OutputFormat format, const std::vector<Cookie>& cookies) {
 // `text` read as `from` and written as `to`.
 std::u16string Converted(InputFormat from, OutputFormat to, std::u16string_view text) {
   RecordedProblems problems;
-  const auto reader = OpenReader(from, text, {u"", kClock, false, problems});
+  const auto reader = OpenReader(from, text, {u"", kClock, problems});
   StringSink sink;
   const auto writer = OpenWriter(to, sink, kClock, problems);
   CopyCookies(*reader, *writer);

@@ -2,9 +2,9 @@
 // lower text area, under the code pages 1252 and 936.
 #include <gtest/gtest.h>
 
-#include "platform/ansicodepage.h"
+#include "ansicodepage.h"
 #include "converter_support.h"
-#include "converter/cookielist.h"
+#include "cookielist.h"
 
 namespace {
 

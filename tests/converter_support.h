@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "converter/clock.h"
+#include "clock.h"
 
 // 2024-02-29 10:20:30.789, whose expiry is 2025-02-28 10:20:30 = 1740738030.
 inline const LocalDateTime kLeapDayMorning{2024, 2, 29, 10, 20, 30, 789};

@@ -5,9 +5,9 @@
 #include <ctime>
 
 #include "converter_support.h"
-#include "converter/cookieheader.h"
-#include "converter/expiry.h"
-#include "converter/text.h"
+#include "cookieheader.h"
+#include "text/expiry.h"
+#include "text/text.h"
 
 TEST(Trim, RemovesOnlyU0000ToU0020AtEitherEnd) {
   const struct {

@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/ansicodepage.h"
+#include "ansicodepage.h"
 #include "codepage_cases.h"
 #include "converter_support.h"
-#include "converter/expiry.h"
-#include "platform/localclock.h"
+#include "localclock.h"
+#include "text/expiry.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "converter_support.h"
-#include "platform/registrysitestore.h"
+#include "registrysitestore.h"
 #include "sitestore_contract.h"
-#include "converter/text.h"
+#include "text/text.h"
 
 namespace {
 

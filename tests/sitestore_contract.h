@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/sitestore.h"
+#include "sitestore.h"
 
 template <class Place>
 class SiteStoreContract : public testing::Test {

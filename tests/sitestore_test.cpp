@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "platform/settingssitestore.h"
+#include "settingssitestore.h"
 #include "sitestore_contract.h"
 #include "temporary_config.h"
 

@@ -20,11 +20,11 @@
 #include <stdexcept>
 
 #include "Unit1.h"
-#include "platform/ansicodepage.h"
+#include "ansicodepage.h"
 #include "apperror.h"
 #include "converter_support.h"
 #include "qttranslations.h"
-#include "platform/settingssitestore.h"
+#include "settingssitestore.h"
 #include "temporary_config.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "converter/browsers/browsersource.h"
+#include "browsers/browsersource.h"
 
 #include <stdexcept>
 

@@ -1,0 +1,17 @@
+// The input of a conversion: FILE or standard input, decoded to the text the
+// window's memo would hold.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "text/codepage.h"
+
+// The bytes of FILE, or of standard input without FILE or with "-". A FILE
+// that cannot be read is told as "FILE: reason".
+std::string ReadInput(const std::optional<std::string>& file);
+
+// The input as the window's memo would hold it: UTF-16 when it begins with
+// that byte-order mark (either byte order), else UTF-8 without its mark;
+// every line break as CR LF.
+std::u16string InputText(std::string bytes, const CodePage& utf8);

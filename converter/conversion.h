@@ -1,0 +1,78 @@
+// One conversion, as the window and the command line both run it: the input's
+// format (told from the text when not given), the text trimmed for the
+// window's two formats, text and site through the code page when one is
+// given, then every cookie from the format's reader through the output's
+// writer. Reader and writer see one moment per cookie: the clock is read
+// once for each, however many times either asks.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "clock.h"
+#include "cookiestream.h"
+#include "formats/formats.h"
+#include "text/codepage.h"
+
+struct ConversionSetting {
+  InputFormat from;  // automatic: told from the text
+  OutputFormat to;
+  std::u16string_view site;
+  const Clock& clock;
+  const CodePage* codePage;  // the filter for text and site; none keeps every character
+  Problems& problems;
+};
+
+enum class Outcome {
+  converted,  // the output is complete
+  notCookies,  // the input as a whole is not of its format; the output is not to be used
+  noCookie,    // a reader beside the window's two read no cookie: an error, no output
+};
+
+class Conversion {
+ public:
+  // The text is kept (trimmed or filtered in place) for as long as the
+  // conversion runs; the writer's text goes to `sink`.
+  Conversion(std::u16string text, const ConversionSetting& setting, TextSink& sink);
+  // The cookies of `reader`, which reads no text (a browser's profile, say);
+  // the setting's format, site and code page are not used.
+  Conversion(std::unique_ptr<CookieReader> reader, const ConversionSetting& setting,
+             TextSink& sink);
+
+  InputFormat From() const { return from_; }
+  // Converts the next cookie; false at the end of the input.
+  bool Step();
+  // True when no later part of the input can make the outcome notCookies.
+  bool Settled() const { return reader_->Settled(); }
+  // Called once after the last step: the outcome, with the output finished
+  // when it is converted.
+  Outcome Finish();
+
+ private:
+  // The clock read at most once for each cookie.
+  class StepClock : public Clock {
+   public:
+    explicit StepClock(const Clock& clock) : clock_(clock) {}
+    LocalDateTime Now() const override {
+      if (!reading_) reading_ = clock_.Now();
+      return *reading_;
+    }
+    void NextStep() { reading_.reset(); }
+
+   private:
+    const Clock& clock_;
+    mutable std::optional<LocalDateTime> reading_;
+  };
+
+  StepClock clock_;
+  const InputFormat from_;
+  std::u16string text_;
+  const std::u16string site_;
+  Problems& problems_;
+  const std::unique_ptr<CookieReader> reader_;
+  const std::unique_ptr<CookieWriter> writer_;
+  Cookie cookie_;  // reused, so that its texts keep their room from cookie to cookie
+  size_t count_ = 0;
+};

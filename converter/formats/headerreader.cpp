@@ -1,0 +1,48 @@
+// The header reader: split at ";", cut each item at its first "=", one cookie
+// per named item; nothing else is done to names and values.
+#include "formats/headerreader.h"
+
+#include "text/expiry.h"
+#include "text/site.h"
+#include "text/text.h"
+
+namespace {
+
+// The text without a leading "Cookie:" (any case), as developer tools copy
+// the whole request header line.
+std::u16string_view WithoutHeaderName(std::u16string_view text) {
+  constexpr std::u16string_view kName = u"Cookie:";
+  return StartsWithNoCase(text, kName) ? text.substr(kName.size()) : text;
+}
+
+}  // namespace
+
+HeaderReader::HeaderReader(std::u16string_view text, std::u16string_view site,
+                           const Clock& clock)
+    : items_(WithoutHeaderName(text)),
+      clock_(clock),
+      host_(HostOnlyDomain(site)),
+      domain_(SiteDomain(site)),
+      https_(IsHttpsSite(site)) {}
+
+bool HeaderReader::Next(Cookie& cookie) {
+  while (items_.Next(item_)) {
+    const std::u16string_view item = Trim(item_);
+    const size_t equals = item.find(u'=');
+    if (equals == std::u16string_view::npos || equals == 0) continue;  // no "=", or no name
+    cookie = Cookie();
+    cookie.name = item.substr(0, equals);
+    cookie.value = item.substr(equals + 1);
+    cookie.domain = domain_;
+    cookie.session = false;
+    cookie.expiry = static_cast<double>(ExpiryFor(clock_.Now()));
+    const bool hostPrefix = cookie.name.starts_with(u"__Host-");
+    cookie.secure = https_ || hostPrefix || cookie.name.starts_with(u"__Secure-");
+    if (hostPrefix) {
+      cookie.hostOnly = true;
+      cookie.domain = host_;
+    }
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,18 @@
+// The json writer: the shape browser cookie extensions export and import.
+#pragma once
+
+#include "formats/jsonarrayout.h"
+
+// The shape browser cookie extensions export and import: domain,
+// expirationDate (absent for a session cookie), hostOnly, httpOnly, name,
+// path, sameSite ("unspecified", "no_restriction", "lax", "strict"), secure,
+// session and value.
+class JsonWriter : public CookieWriter {
+ public:
+  explicit JsonWriter(TextSink& sink) : array_(sink) {}
+  void Write(const Cookie& cookie) override;
+  void Finish() override { array_.Close(); }
+
+ private:
+  JsonArrayOut array_;
+};
