@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -84,7 +85,10 @@ int Run(int argc, char* argv[]) {
   while (conversion->Step())
     if (conversion->Settled()) output.Release();
   const Outcome outcome = conversion->Finish();
-  if (profile) std::cerr << "quorlin-convert: " << profile->Summary() << '\n';
+  if (profile) {
+    std::istringstream lines(profile->Summary());
+    for (std::string line; std::getline(lines, line);) std::cerr << "quorlin-convert: " << line << '\n';
+  }
   switch (outcome) {
     case Outcome::notCookies:
       if (conversion->From() == InputFormat::list)

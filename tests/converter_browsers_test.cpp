@@ -2,10 +2,12 @@
 // Cookies and Firefox's cookies.sqlite of the layouts in use, profile lists
 // and containers, and the problems each must name.
 #include <gtest/gtest.h>
+#include <lz4.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "browsers/browsersource.h"
 #include "browsers/chromiumreader.h"
 #include "browsers/firefoxreader.h"
+#include "browsers/firefoxsessions.h"
 
 namespace fs = std::filesystem;
 
@@ -365,11 +368,57 @@ TEST(FirefoxReader, ReadsTheWalOfARunningBrowserAndLeavesItsFilesAlone) {
     std::vector<std::u16string> names;
     for (const Cookie& cookie : ReadAll(reader)) names.push_back(cookie.name);
     EXPECT_EQ(names, (std::vector<std::u16string>{u"old", u"new"}));
+    Cookie more;
+    EXPECT_FALSE(reader.Next(more)) << "asked again after the end, SQLite would start over";
   }
   EXPECT_EQ(ReadBytes(file), mainBefore);
   EXPECT_EQ(ReadBytes(wal), walBefore);
   EXPECT_EQ(fs::last_write_time(wal), walTime);
   sqlite3_close(browser);
+}
+
+// `json` in mozLz40 framing, as Firefox writes its session store.
+std::string MozLz4(const std::string& json) {
+  std::string block(static_cast<size_t>(LZ4_compressBound(static_cast<int>(json.size()))), '\0');
+  block.resize(static_cast<size_t>(
+      LZ4_compress_default(json.data(), block.data(), static_cast<int>(json.size()), static_cast<int>(block.size()))));
+  std::string size;
+  for (int i = 0; i < 4; ++i) size += static_cast<char>(json.size() >> (8 * i) & 0xFF);
+  return std::string("mozLz40\0", 8) + size + block;
+}
+
+TEST(FirefoxSessions, SessionCookiesOfTheNewestStore) {
+  Folder profile;
+  const std::string cookies =
+      R"({"cookies":[{"host":".shop.test","value":"é","path":"/a","name":"dom","secure":true,"httponly":true,)"
+      R"("sameSite":2,"originAttributes":{"userContextId":0,"partitionKey":""}},)"
+      R"({"host":"shop.test","value":"v","name":"plain","originAttributes":{"userContextId":0}},)"
+      R"({"host":"shop.test","value":"w","name":"work","originAttributes":{"userContextId":3}},)"
+      R"x({"host":"shop.test","value":"p","name":"part","originAttributes":{"partitionKey":"(https,top.test)"}}]})x";
+  WriteText(*profile / "sessionstore.jsonlz4", MozLz4(R"({"cookies":[{"host":"old.test","name":"stale"}]})"));
+  fs::last_write_time(*profile / "sessionstore.jsonlz4", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  WriteText(*profile / "sessionstore-backups" / "recovery.jsonlz4", MozLz4(cookies));
+  RecordedProblems problems;
+  FirefoxSessions sessions(*profile, {}, problems);
+  std::vector<std::string> shown;
+  for (const Cookie& c : ReadAll(sessions)) shown.push_back(Shown(c));
+  EXPECT_EQ(shown, (std::vector<std::string>{".shop.test /a dom=\xE9 secure httpOnly strict session",
+                                             "shop.test / plain=v hostOnly none session"}));
+  EXPECT_NE(sessions.Summary().find("read 2 session cookies from " +
+                                    (*profile / "sessionstore-backups" / "recovery.jsonlz4").string()),
+            std::string::npos);
+  FirefoxSessions work(*profile, {3, false}, problems);
+  EXPECT_EQ(ReadAll(work).size(), 1u);
+  EXPECT_TRUE(problems.messages.empty());
+
+  for (const std::string& damaged : {std::string("not lz4"), MozLz4(cookies).substr(0, 40),
+                                     MozLz4("not json"), std::string("mozLz40\0\xFF\xFF\xFF\xFF", 12)}) {
+    WriteText(*profile / "sessionstore-backups" / "recovery.jsonlz4", damaged);
+    RecordedProblems told;
+    FirefoxSessions unreadable(*profile, {}, told);
+    EXPECT_TRUE(ReadAll(unreadable).empty());
+    EXPECT_TRUE(Names(told.messages, u"recovery.jsonlz4: not a readable session store")) << damaged.size();
+  }
 }
 
 TEST(BrowserProfiles, FirefoxDefaultIsTheInstallsThenDefaultOne) {

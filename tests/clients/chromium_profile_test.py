@@ -102,6 +102,10 @@ class ChromiumProfileTest(unittest.TestCase):
         cookies = json.loads(text)
         cookiesite.assert_cookies(self, cookies, cookiesite.expected_cookies(with_sessions=True), read_at)
         self.assertIn(f"read {len(cookies)} cookies from {database}", stderr)
+        listed = subprocess.run([harness._convert_program, "--list-profiles"], env=env,
+                                capture_output=True, text=True, timeout=60)
+        self.assertIn(f"chromium\tDefault\tdefault\t{os.path.dirname(database)}\t{len(cookies)} cookies\n",
+                      listed.stdout)
         self.assertEqual(cookiesite.file_states(profile), before)
 
         netscape, _ = cookiesite.read_profile(self, source, env, "netscape")

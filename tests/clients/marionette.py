@@ -29,6 +29,8 @@ def write_prefs(profile, local_hosts):
         "toolkit.telemetry.reportingpolicy.firstRun": False,
         "app.update.disabledForTesting": True,
         "browser.startup.homepage_override.mstone": "ignore",
+        # The session store (where session cookies are) written every second.
+        "browser.sessionstore.interval": 1000,
     }
     with open(os.path.join(profile, "user.js"), "w") as out:
         for name, value in prefs.items():
