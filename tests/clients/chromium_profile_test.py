@@ -7,6 +7,7 @@ and curl -b with the netscape output sends the right pairs. Once with
 private gnome-keyring on a private D-Bus (v11 values)."""
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -104,8 +105,9 @@ class ChromiumProfileTest(unittest.TestCase):
         self.assertIn(f"read {len(cookies)} cookies from {database}", stderr)
         listed = subprocess.run([harness._convert_program, "--list-profiles"], env=env,
                                 capture_output=True, text=True, timeout=60)
-        self.assertIn(f"chromium\tDefault\tdefault\t{os.path.dirname(database)}\t{len(cookies)} cookies\n",
-                      listed.stdout)
+        # Chromium names the person of its first profile ("Your Chromium").
+        self.assertRegex(listed.stdout, f"chromium\tDefault( \\(.+\\))?\tdefault\t"
+                         f"{re.escape(os.path.dirname(database))}\t{len(cookies)} cookies\n")
         self.assertEqual(cookiesite.file_states(profile), before)
 
         netscape, _ = cookiesite.read_profile(self, source, env, "netscape")
