@@ -1,4 +1,7 @@
+// Windows: the browsers' libraries are Linux-only here, so the Windows build
+// says plainly that it does not read profiles.
 #include "cli/browserinput.h"
+
 #include "browsers/browsererror.h"
 
 namespace {
@@ -9,7 +12,7 @@ constexpr const char* kNotHere =
 
 }  // namespace
 
-std::unique_ptr<BrowserInput> OpenBrowserInput(const std::string&, bool, Problems&) {
+std::unique_ptr<BrowserInput> OpenBrowserInput(const BrowserSource&, bool, Problems&) {
   throw BrowserError(kNotHere);
 }
 

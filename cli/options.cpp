@@ -164,7 +164,11 @@ Options ParseArguments(int argc, char* argv[]) {
     } else if (argument == "--from") {
       const std::string name = value();
       if (NamesBrowser(name)) {
-        options.browser = name;
+        try {
+          options.browser = ParseBrowserSource(name);
+        } catch (const std::invalid_argument& error) {
+          throw UsageError("--from: " + std::string(error.what()));
+        }
         from = InputFormat::automatic;
       } else {
         from = FormatNamed(InputFormatNamed(name), argument, name);
@@ -196,7 +200,7 @@ Options ParseArguments(int argc, char* argv[]) {
                                               options.from == InputFormat::setCookie ||
                                               options.from == InputFormat::automatic);
   if (options.browser && options.file)
-    throw UsageError("--from " + *options.browser + " reads the browser's profile, not " + *options.file);
+    throw UsageError("--from BROWSER reads the browser's profile, not " + *options.file);
   if (options.partitioned && !options.browser)
     throw UsageError("--partitioned belongs to --from BROWSER");
   if (siteGiven && !siteUsed)

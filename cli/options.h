@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "browsers/browsersource.h"
 #include "clock.h"
 #include "formats/formats.h"
 
@@ -21,7 +22,7 @@ struct Options {
   std::optional<LocalDateTime> now;
   std::optional<int> codePage;
   std::optional<std::string> file;
-  std::optional<std::string> browser;  // --from BROWSER[+KEYRING][:PROFILE][::CONTAINER]
+  std::optional<BrowserSource> browser;  // --from BROWSER[+KEYRING][:PROFILE][::CONTAINER]
   bool partitioned = false;
   bool listProfiles = false;
 };

@@ -185,7 +185,7 @@ TEST_F(CliTest, UsageErrorsSayWhatWasWrong) {
       {{"--from", "firefox+gnomekeyring"}, "firefox keeps no key in a keyring"},
       {{"--from", "chromium::Work"}, "containers belong to firefox"},
       {{"--from", "firefox::"}, "no container named"},
-      {{"--from", "firefox", "cookies.txt"}, "reads the browser's profile, not cookies.txt"},
+      {{"--from", "firefox", "cookies.txt"}, "--from BROWSER reads the browser's profile, not cookies.txt"},
       {{"--partitioned"}, "--partitioned belongs to --from BROWSER"},
   };
   for (const auto& c : cases) {
