@@ -15,6 +15,7 @@ struct UsageError : std::runtime_error {
 
 struct Options {
   bool help = false;
+  bool version = false;
   InputFormat from = InputFormat::automatic;
   OutputFormat to = OutputFormat::records;
   bool windowRules = false;  // the header or list shorthand

@@ -75,6 +75,10 @@ int Run(int argc, char* argv[]) {
     std::cout << kHelp;
     return 0;
   }
+  if (options.version) {
+    std::cout << "quorlin-convert " QUORLIN_VERSION "\n";
+    return 0;
+  }
   const int codePageNumber = options.codePage.value_or(SystemAnsiCodePage());
   std::unique_ptr<CodePage> codePage;
   try {

@@ -365,3 +365,17 @@ TEST_F(CliTest, SitesAreNeededWhereCookiesTakeTheirDomainFromThem) {
   EXPECT_EQ(shorthand.status, 0);
   EXPECT_NE(shorthand.out.find(R"("domain":".not a site")"), std::string::npos) << shorthand.out;
 }
+
+TEST_F(CliTest, PlaywrightToPlaywrightKeepsTheOriginsAndVersionIsTold) {
+  const Outcome outcome = Run(
+      {"--to", "playwright"},
+      R"({"cookies":[{"name":"a","value":"1","domain":"x.test","path":"/","expires":-1,"secure":true,"sameSite":"Strict"}],)"
+      R"("origins":[{"origin":"https://x.test","localStorage":[{"name":"k","value":"v"}]}]})");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find(R"("origins":[{"localStorage":[{"value":"v","name":"k"}],"origin":"https:\/\/x.test"}])"),
+            std::string::npos)
+      << outcome.out;
+  const Outcome version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("quorlin-convert ", 0), 0u) << version.out;
+}

@@ -5,9 +5,18 @@
 #include "formats/jsoncookie.h"
 #include "formats/listreader.h"
 #include "text/numbertext.h"
+#include "text/text.h"
 
 std::u16string JsonReader::Element() const {
   return u"element " + WholeNumberText(static_cast<double>(number_)) + u" ";
+}
+
+IJsonObject StateOrigins(std::u16string_view text) {
+  if (!Trim(text).starts_with(u'{')) return nullptr;
+  const IJsonObject state = JsonFromText(std::u16string(text));
+  if (!state || !state->IsType(stObject)) return nullptr;
+  IJsonObject origins = state->AsObject()->GetO(u"origins");
+  return origins && origins->IsType(stArray) ? origins : nullptr;
 }
 
 bool JsonReader::Next(Cookie& cookie) {

@@ -9,6 +9,10 @@
 #include "cookiestream.h"
 #include "formats/jsonelements.h"
 
+// The "origins" array of a Playwright storage state (its local storage), or
+// nil when `text` is not one.
+IJsonObject StateOrigins(std::u16string_view text);
+
 class JsonReader : public CookieReader {
  public:
   // `text` must outlive the reader. With `listClock`, an element with the
