@@ -18,29 +18,49 @@ const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT
        quorlin-convert header [--site SITE] [OPTIONS] [FILE]
        quorlin-convert list [OPTIONS] [FILE]
 
-Converts browser cookies from one format to another. FILE is read as UTF-8
-(or UTF-16 when it begins with a byte-order mark); without FILE, or with "-",
-standard input is read. The result goes to standard output.
+Converts browser cookies from one format to another. FILE is read as UTF-8,
+or as UTF-16 when it begins with a byte-order mark or its zero bytes show it
+(a NUL byte anywhere else is an error); without FILE, or with "-", standard
+input is read. The result goes to standard output. Format names may be
+written in any case.
 
 Input formats (--from):
-  auto        the default: chosen by the content. A first line
-              "# Netscape HTTP Cookie File" or lines of seven TAB-separated
-              fields: netscape. Text that begins with "[" or "{": JSON, each
-              element with a "Domain" member by the list rules, any other as
-              json. A first line that begins with "Set-Cookie:": set-cookie.
-              Anything else: header.
-  header      name=value pairs separated by ";", as a Cookie request header
-              (a leading "Cookie:" is dropped); every cookie belongs to --site
+  auto        the default: chosen by the content, line by line:
+                - "[" or "{" first: JSON (elements with a "Domain" member by
+                  the list rules, any other as json); an object whose first
+                  member is "log": har
+                - "# Netscape HTTP Cookie File", or a line of seven
+                  TAB-separated fields: netscape
+                - "#LWP-Cookies-2.0", or a "Set-Cookie3:" line: lwp
+                - a row of the DevTools cookie table: devtools
+                - Set-Cookie lines, alone or in a response's headers
+                  (curl -D, HTTP/2's lower-case names): set-cookie
+                - a request's header block (only its Cookie lines count), or
+                  name=value pairs: header
+              Input with nothing cookie-shaped is an error that says what it
+              looks like.
+  header      name=value pairs separated by ";" or line breaks, as a Cookie
+              request header or a pasted request (only its Cookie lines
+              count); every cookie belongs to --site
   list        the Quorlin window's JSON list: objects with Domain, name, value
               and optionally Path
-  json        a cookie extension's export (objects with domain, name, value,
-              path, expirationDate, hostOnly, secure, httpOnly, sameSite), or
-              a Playwright storage state ({"cookies": [...]})
+  json        a cookie export: extensions' (domain, name, value, path,
+              expirationDate, hostOnly, secure, httpOnly, sameSite),
+              Puppeteer's and DevTools' (expires, -1 for a session cookie),
+              Selenium's (expiry), tough-cookie's (key, expires, maxAge),
+              Cookie Quick Manager's ("Name raw", "Host raw", ...), or a
+              Playwright storage state ({"cookies": [...]}); an expiry may
+              also be a number in a text, an HTTP date or ISO 8601 text
   netscape    cookies.txt, as curl, wget, yt-dlp and Python's http.cookiejar
               use it
   set-cookie  one Set-Cookie response header a line ("Set-Cookie:" optional);
-              cookies without Domain are host-only on --site, and Path
-              defaults from --site's path
+              status and other header lines are passed over; cookies without
+              Domain are host-only on --site, and Path defaults from --site's
+              path
+  lwp         Python's LWPCookieJar file ("Set-Cookie3:" lines)
+  har         a HAR recording: the cookies the browser held at its end
+  devtools    rows of the DevTools Application panel's cookie table, as it
+              copies them (TAB- or comma-separated, header row optional)
 
 From a browser's profile (--from BROWSER..., Linux):
   BROWSER     firefox, chromium, chrome, brave, edge, vivaldi or opera; the
@@ -59,33 +79,45 @@ Output formats (--to):
   json        a cookie extension's import shape
   netscape    cookies.txt (for curl -b, wget --load-cookies, yt-dlp --cookies)
   header      name=value; name=value, for a Cookie request header
-  playwright  a Playwright storage state
+  playwright  a Playwright storage state (the input's origins kept when it is
+              one); what Chromium refuses is mended (SameSite=None without
+              Secure becomes Lax) or left out
+  lwp         Python's LWPCookieJar file
 
-  header   is short for --from header --to records
-  list     is short for --from list --to records
+  header   is short for --from header --to records, the window's conversion:
+           the text is one header (line breaks stay in values), any site is
+           taken as typed, and empty input gives []
+  list     is short for --from list --to records, the window's other
+           conversion: empty input gives [], text that is not JSON the
+           window's message
 
 Options:
-  --site SITE            the site the cookies belong to: a host (example.com)
-                         or a URL (https://example.com/path), of which the
-                         host is taken; https:// makes header cookies secure
+  --site SITE            the site the cookies belong to: a host (example.com,
+                         localhost:8080, [::1]) or a URL
+                         (https://example.com/path), of which the host is
+                         taken; https:// makes header cookies secure. Header
+                         and set-cookie input need it unless the output is
+                         records or header; other input ignores it, with a note
   --now DATE             the moment of conversion as local wall-clock time,
                          YYYY-MM-DDTHH:MM:SS[.mmm] (default: the system clock)
   --codepage N           the ANSI code page the input passes through: 1252, 936,
                          950, 932, 949, 874, 1250 to 1258, or 65001 (UTF-8, keeps
                          every character); default: the one of the system locale.
-                         Applies to records, or to any output when given.
+                         Applies to records, or to any output when given; how
+                         many characters it replaced is told on standard error.
   --partitioned          with --from BROWSER: also the partitioned cookies
   --list-profiles        list each browser profile found, with its folder and
                          number of cookies
   -h, --help             show this text
+  --version              show the program's version
 
 A cookie that the output format cannot carry, and an input line that is not
 a cookie, are left out with a line on standard error.
 
-Exit status: 0 converted; 1 the input holds no cookie of its format (the
-header and list formats give an empty result instead, and list says
-"原始数据非JSON格式,不能转换" for text that is not a JSON cookie list);
-2 wrong usage or an unreadable FILE. With --from BROWSER: 1 when the
+Exit status: 0 converted; 1 the input holds no cookie (the header and list
+shorthands give an empty result instead, and list says
+"原始数据非JSON格式,不能转换" for text that is not a JSON cookie list), or is
+not text; 2 wrong usage or an unreadable FILE. With --from BROWSER: 1 when the
 profile, its database or its keyring cannot be read.
 )";
 
@@ -161,6 +193,8 @@ Options ParseArguments(int argc, char* argv[]) {
       onlyFiles = true;
     } else if (argument == "-h" || argument == "--help") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument == "--from") {
       const std::string name = value();
       if (NamesBrowser(name)) {
@@ -196,6 +230,7 @@ Options ParseArguments(int argc, char* argv[]) {
   }
   if (shorthand && from) throw UsageError(*shorthand + " already names the input format; drop --from");
   options.from = shorthand ? *InputFormatNamed(*shorthand) : from.value_or(InputFormat::automatic);
+  options.windowRules = shorthand.has_value();
   const bool siteUsed = !options.browser && (options.from == InputFormat::header ||
                                               options.from == InputFormat::setCookie ||
                                               options.from == InputFormat::automatic);

@@ -16,8 +16,10 @@ struct UsageError : std::runtime_error {
 
 struct Options {
   bool help = false;
+  bool version = false;
   InputFormat from = InputFormat::automatic;
   OutputFormat to = OutputFormat::records;
+  bool windowRules = false;  // the header or list shorthand
   std::string site;  // UTF-8
   std::optional<LocalDateTime> now;
   std::optional<int> codePage;

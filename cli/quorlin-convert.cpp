@@ -26,6 +26,8 @@
 #include "conversion.h"
 #include "cookielist.h"
 #include "localclock.h"
+#include "text/site.h"
+#include "text/text.h"
 
 namespace {
 
@@ -41,6 +43,34 @@ class StandardErrorProblems : public Problems {
   const CodePage& utf8_;
 };
 
+constexpr std::u16string_view kNameTheFormat =
+    u", nothing in it looks like cookies: --from names its format (header, set-cookie, json, "
+    u"netscape, lwp, har or devtools)";
+
+// The site as given, without user info and port; a usage error when its
+// host cannot be one. The shorthands take the site as the window does.
+std::u16string CommandLineSite(const std::u16string& site, bool windowRules) {
+  if (windowRules || Trim(site).empty()) return site;
+  const std::optional<std::u16string> checked = CheckedSite(Trim(site));
+  if (!checked) throw UsageError("--site is not a host name, an IP address or a URL");
+  return *checked;
+}
+
+// Header and Set-Cookie input takes its domain from the site, which every
+// output but the records (the window's, with its own rules) and a Cookie
+// header (which has no domain) must have; other input has its own domains.
+void CheckSiteFor(InputFormat from, std::u16string_view site, const Options& options,
+                  Problems& problems) {
+  if (options.windowRules) return;
+  if (!NeedsSite(from)) {
+    if (!site.empty()) problems.Report(u"--site is not used for this input, which names its own domains");
+    return;
+  }
+  if (site.empty() && options.to != OutputFormat::records && options.to != OutputFormat::header)
+    throw UsageError(std::string(from == InputFormat::header ? "header" : "set-cookie") +
+                     " input needs --site: its cookies take their domain from it");
+}
+
 int Run(int argc, char* argv[]) {
   const std::unique_ptr<CodePage> utf8 = OpenCodePage(kUtf8CodePage);
   const Options options = ParseArguments(argc, argv);
@@ -52,9 +82,14 @@ int Run(int argc, char* argv[]) {
     std::cout << BrowserProfiles();
     return 0;
   }
+  if (options.version) {
+    std::cout << "quorlin-convert " QUORLIN_VERSION "\n";
+    return 0;
+  }
+  const int codePageNumber = options.codePage.value_or(SystemAnsiCodePage());
   std::unique_ptr<CodePage> codePage;
   try {
-    codePage = OpenCodePage(options.codePage.value_or(SystemAnsiCodePage()));
+    codePage = OpenCodePage(codePageNumber);
   } catch (const std::invalid_argument& error) {
     throw UsageError(std::string("--codepage: ") + error.what());
   }
@@ -65,11 +100,11 @@ int Run(int argc, char* argv[]) {
 
   // The code page belongs to the window's records, or to whoever asks for it.
   const bool filter = options.to == OutputFormat::records || options.codePage;
-  const std::u16string site = utf8->Widen(options.site);
+  const std::u16string site = CommandLineSite(utf8->Widen(options.site), options.windowRules);
   StandardErrorProblems problems(*utf8);
   Utf8Output output(*utf8);
   const ConversionSetting setting{options.from, options.to, site, clock,
-                                  filter ? codePage.get() : nullptr, problems};
+                                  filter ? codePage.get() : nullptr, problems, options.windowRules};
   std::optional<Conversion> conversion;
   const BrowserInput* profile = nullptr;
   if (options.browser) {
@@ -80,6 +115,15 @@ int Run(int argc, char* argv[]) {
   } else {
     conversion.emplace(InputText(ReadInput(options.file), *utf8), setting, output);
   }
+  if (!conversion->Unrecognised().empty()) {
+    problems.Report(std::u16string(conversion->Unrecognised()).append(kNameTheFormat));
+    return 1;
+  }
+  CheckSiteFor(conversion->From(), site, options, problems);
+  if (const size_t lost = conversion->LostToCodePage())
+    problems.Report(utf8->Widen(std::to_string(lost) + " character" + (lost == 1 ? "" : "s") +
+                                " not in code page " + std::to_string(codePageNumber) +
+                                " replaced, as the window replaces them"));
   // The output is held back while a later part of the input could still
   // turn it into an error.
   while (conversion->Step())
@@ -141,6 +185,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
     return Run(argc, argv);
 #endif
   } catch (const BrowserError& error) {
+    std::cerr << "quorlin-convert: " << error.what() << '\n';
+    return 1;
+  } catch (const NotTextError& error) {
     std::cerr << "quorlin-convert: " << error.what() << '\n';
     return 1;
   } catch (const UsageError& error) {

@@ -13,6 +13,7 @@
 
 #include "clock.h"
 #include "cookiestream.h"
+#include "formats/detection.h"
 #include "formats/formats.h"
 #include "text/codepage.h"
 
@@ -23,10 +24,14 @@ struct ConversionSetting {
   const Clock& clock;
   const CodePage* codePage;  // the filter for text and site; none keeps every character
   Problems& problems;
+  // The window's rules, which its two conversions and their shorthands keep:
+  // header text is one header, and input without a cookie is an empty result.
+  bool windowRules = false;
 };
 
 enum class Outcome {
   converted,  // the output is complete
+  unrecognised,  // detection found nothing cookie-shaped (Unrecognised() says what); no output
   notCookies,  // the input as a whole is not of its format; the output is not to be used
   noCookie,    // a reader beside the window's two read no cookie: an error, no output
 };
@@ -42,6 +47,11 @@ class Conversion {
              TextSink& sink);
 
   InputFormat From() const { return from_; }
+  // What the input is when detection found nothing cookie-shaped in it;
+  // empty otherwise.
+  std::u16string_view Unrecognised() const { return unrecognised_; }
+  // How many characters of the input the code page did not keep.
+  size_t LostToCodePage() const { return lost_; }
   // Converts the next cookie; false at the end of the input.
   bool Step();
   // True when no later part of the input can make the outcome notCookies.
@@ -67,7 +77,11 @@ class Conversion {
   };
 
   StepClock clock_;
+  const bool windowRules_;
+  const Detection detection_;
   const InputFormat from_;
+  const std::u16string_view unrecognised_;
+  size_t lost_ = 0;
   std::u16string text_;
   const std::u16string site_;
   Problems& problems_;

@@ -10,7 +10,8 @@ std::u16string ConvertCookieHeader(std::u16string_view text, std::u16string_view
   IgnoredProblems problems;
   StringSink sink;
   Conversion conversion(std::u16string(text),
-                        {InputFormat::header, OutputFormat::records, site, clock, &codePage, problems},
+                        {InputFormat::header, OutputFormat::records, site, clock, &codePage, problems,
+                         /*windowRules=*/true},
                         sink);
   // A failure while handling the items (running out of memory) ends them;
   // the records made until then are still written.

@@ -8,7 +8,8 @@ std::u16string ConvertCookieList(std::u16string_view text, const Clock& clock,
   IgnoredProblems problems;
   StringSink sink;
   Conversion conversion(std::u16string(text),
-                        {InputFormat::list, OutputFormat::records, u"", clock, &codePage, problems},
+                        {InputFormat::list, OutputFormat::records, u"", clock, &codePage, problems,
+                         /*windowRules=*/true},
                         sink);
   while (conversion.Step()) {
   }

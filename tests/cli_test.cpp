@@ -330,3 +330,79 @@ TEST_F(CliTest, UsualConventions) {
     EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
   }
 }
+
+TEST_F(CliTest, InputIsReadRightOrRefusedByName) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      // A response's headers saved by curl -D, and a pasted request.
+      {{"--to", "netscape", "--site", "http://x.test:8080/", "--now", kNow},
+       "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nSet-Cookie: a=1; Max-Age=60\r\n\r\n", 0,
+       "# Netscape HTTP Cookie File\nx.test\tFALSE\t/\tFALSE\t1709202090\ta\t1\n", ""},
+      {{"--to", "header"}, "GET / HTTP/1.1\nUser-Agent: M/5.0 (X; a=b)\nCookie: a=1; b=2\n", 0, "a=1; b=2\n", ""},
+      {{"--from", "HEADER", "--to", "Netscape", "--site", "x.test", "--now", kNow}, "sid=abc\ntheme=dark\n", 0,
+       "# Netscape HTTP Cookie File\n.x.test\tTRUE\t/\tFALSE\t1740738030\tsid\tabc\n"
+       ".x.test\tTRUE\t/\tFALSE\t1740738030\ttheme\tdark\n",
+       ""},
+      // UTF-16 without a byte-order mark, either order.
+      {{"--to", "header"}, std::string("a\0=\0b\0", 6), 0, "a=b\n", ""},
+      {{"--to", "header"}, std::string("\0a\0=\0b", 6), 0, "a=b\n", ""},
+      {{"--to", "header"}, std::string("a=b\0c", 5), 1, "", "quorlin-convert: the input holds a NUL byte at offset 3: it is not text\n"},
+      {{}, "hello world", 1, "",
+       "quorlin-convert: the input is text without a name=value pair, nothing in it looks like cookies: --from "
+       "names its format (header, set-cookie, json, netscape, lwp, har or devtools)\n"},
+      {{"--to", "json"}, "", 1, "",
+       "quorlin-convert: the input is empty, nothing in it looks like cookies: --from names its format (header, "
+       "set-cookie, json, netscape, lwp, har or devtools)\n"},
+      {{"--from", "list"}, "[{}]", 1, "", "quorlin-convert: no cookie could be read from the input\n"},
+      {{"--site", "a.test", "--to", "header"}, "a.test\tFALSE\t/\tFALSE\t0\tn\tv", 0, "n=v\n",
+       "quorlin-convert: --site is not used for this input, which names its own domains\n"},
+      {{"--codepage", "1252", "--to", "header", "--from", "header"}, "n=\xE4\xB8\xAD\xE6\x96\x87", 0, "n=??\n",
+       "quorlin-convert: 2 characters not in code page 1252 replaced, as the window replaces them\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Run(c.arguments, c.input);
+    EXPECT_EQ(outcome.status, c.status) << c.input;
+    EXPECT_EQ(outcome.out, c.out) << c.input;
+    EXPECT_EQ(outcome.err, c.err) << c.input;
+  }
+}
+
+// Header and Set-Cookie input takes its domain from --site: without one
+// only the records (the window's rules) and a Cookie header can be written.
+TEST_F(CliTest, SitesAreNeededWhereCookiesTakeTheirDomainFromThem) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* says;
+  } cases[] = {
+      {{"--to", "netscape"}, "header input needs --site"},
+      {{"--from", "set-cookie", "--to", "json"}, "set-cookie input needs --site"},
+      {{"--to", "playwright", "--site", "not a site"}, "--site is not a host name, an IP address or a URL"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Run(c.arguments, "a=1");
+    EXPECT_EQ(outcome.status, 2) << c.says;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+  }
+  const Outcome shorthand = Run({"header", "--site", "not a site", "--now", kNow, "--codepage", "1252"}, "n=v");
+  EXPECT_EQ(shorthand.status, 0);
+  EXPECT_NE(shorthand.out.find(R"("domain":".not a site")"), std::string::npos) << shorthand.out;
+}
+
+TEST_F(CliTest, PlaywrightToPlaywrightKeepsTheOriginsAndVersionIsTold) {
+  const Outcome outcome = Run(
+      {"--to", "playwright"},
+      R"({"cookies":[{"name":"a","value":"1","domain":"x.test","path":"/","expires":-1,"secure":true,"sameSite":"Strict"}],)"
+      R"("origins":[{"origin":"https://x.test","localStorage":[{"name":"k","value":"v"}]}]})");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find(R"("origins":[{"localStorage":[{"value":"v","name":"k"}],"origin":"https:\/\/x.test"}])"),
+            std::string::npos)
+      << outcome.out;
+  const Outcome version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("quorlin-convert ", 0), 0u) << version.out;
+}

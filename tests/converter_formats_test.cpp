@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <quorlin/jsonobject.h>
 
 #include "converter_support.h"
+#include "formats/detection.h"
 #include "formats/formats.h"
+#include "formats/headerreader.h"
+#include "text/site.h"
 
 namespace {
 
@@ -369,4 +373,227 @@ TEST(ListReader, ReadsInPiecesAsOneReadOfTheWholeText) {
       ASSERT_EQ(reading.rejected ? Strings{"rejected"} : reading.cookies, WholeListReading(text))
           << "shift " << shift << ", ending " << Printable(ending);
     }
+}
+
+TEST(DetectInput, KnowsWhatItSeesAndSaysWhatItIsWhenNothingIsCookieShaped) {
+  const struct {
+    std::u16string_view text;
+    InputFormat format;
+    bool cookieShaped;
+  } cases[] = {
+      // curl -D: a status line, header lines, Set-Cookie among them (HTTP/2 in lower case).
+      {u"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nSet-Cookie: a=1; Path=/\r\n\r\n", InputFormat::setCookie, true},
+      {u"HTTP/2 302\nlocation: /x?a=b\nset-cookie: a=1\n", InputFormat::setCookie, true},
+      // A browser's "Copy request headers", HTTP/1.1 and HTTP/2.
+      {u"GET / HTTP/1.1\nHost: a.test\nUser-Agent: M/5.0 (X; a=b)\nCookie: a=1; b=2\n", InputFormat::header, true},
+      {u":authority: a.test\n:method: GET\ncookie: a=1\n", InputFormat::header, true},
+      {u"sid=abc\ntheme=dark\n", InputFormat::header, true},
+      {u"#LWP-Cookies-2.0\nSet-Cookie3: a=\"1\"; domain=\"a.test\"", InputFormat::lwp, true},
+      {u"Set-Cookie3: a=\"1\"; domain=\"a.test\"", InputFormat::lwp, true},
+      {u"{ \"log\": {\"entries\": []}}", InputFormat::har, true},
+      {u"Name\tValue\tDomain\tPath\tExpires / Max-Age\tSize\nsid\tabc\t.a.test\t/\tSession\t6", InputFormat::devtools, true},
+      {u"sid\tabc\ta.test\t/\t2030-01-01T00:00:00.000Z\t6\t\u2713\t\u2713\tLax\t\t\tMedium", InputFormat::devtools, true},
+      {u"sid,abc,a.test,/,Session,6,,,,,,Medium", InputFormat::devtools, true},
+      {u"{\"sid\":\"abc\"}", InputFormat::jsonOrList, true},  // the json reader names its members
+      // Nothing cookie-shaped: prose, a comment, headers without cookies, nothing at all.
+      {u"hello world", InputFormat::header, false},
+      {u"# a=1 in a comment", InputFormat::header, false},
+      {u"HTTP/1.1 200 OK\nContent-Type: text/html\n", InputFormat::header, false},
+      {u" \r\n ", InputFormat::header, false},
+  };
+  for (const auto& c : cases) {
+    const Detection detection = DetectInput(c.text);
+    EXPECT_EQ(detection.format, c.format) << Printable(c.text);
+    EXPECT_EQ(detection.notCookies.empty(), c.cookieShaped) << Printable(c.text);
+  }
+}
+
+TEST(HeaderReader, ByLineTakesEachLineAndOnlyTheCookieLinesOfARequest) {
+  RecordedProblems problems;
+  const auto read = [&](std::u16string_view text, std::u16string_view site) {
+    HeaderReader reader(text, site, kClock, /*byLine=*/true);
+    Strings cookies;
+    for (Cookie cookie; reader.Next(cookie);) cookies.push_back(Described(cookie));
+    return cookies;
+  };
+  EXPECT_EQ(read(u"sid=abc\r\ntheme=dark", u"x.test"),
+            (Strings{"sid=abc .x.test/ unspecified 1740738030.00", "theme=dark .x.test/ unspecified 1740738030.00"}));
+  EXPECT_EQ(read(u"GET /p HTTP/1.1\nUser-Agent: M/5.0 (X; a=b)\nCookie: a=1; b=2\n# c=3", u"x.test"),
+            (Strings{"a=1 .x.test/ unspecified 1740738030.00", "b=2 .x.test/ unspecified 1740738030.00"}));
+  // An IPv6 address is a host: its cookies are host-only on the address, as curl writes it.
+  EXPECT_EQ(read(u"a=1", u"http://[::1]/"), (Strings{"a=1 ::1/ hostOnly unspecified 1740738030.00"}));
+}
+
+TEST(SetCookieReader, PassesOverTheOtherLinesOfAResponse) {
+  const Reading reading = Read(InputFormat::setCookie,
+                               u"HTTP/1.1 302 Found\r\nLocation: /x?a=b\r\nSet-Cookie: a=1; Max-Age=60\r\n"
+                               u"set-cookie: b=2\r\n\r\nHTTP/1.1 200 OK\r\nSet-Cookie: c=3\r\n",
+                               u"https://h.test/p");
+  EXPECT_EQ(reading.cookies, (Strings{"a=1 h.test/ hostOnly unspecified 1709202090.00",
+                                      "b=2 h.test/ hostOnly unspecified session",
+                                      "c=3 h.test/ hostOnly unspecified session"}));
+  EXPECT_EQ(reading.problems, Strings{});
+}
+
+TEST(CheckedSite, TakesHostsAndUrlsWithoutPortOrUserAndRefusesWhatNoHostCanBe) {
+  const struct {
+    std::u16string_view site;
+    std::optional<std::u16string> checked;
+  } cases[] = {
+      {u"localhost:8080", u"localhost"},
+      {u"https://user:pw@example.com:8443/a?b#c", u"https://example.com/a?b#c"},
+      {u"[::1]:8080", u"[::1]"},
+      {u"http://[2001:db8::1]/x", u"http://[2001:db8::1]/x"},
+      {u"例子.测试", u"例子.测试"},
+      {u"not a site", std::nullopt},
+      {u"a/b c", u"a/b c"},  // what follows the host is the URL's path
+      {u"http://[::1", std::nullopt},
+      {u"http://[x]/", std::nullopt},
+      {u":8080", std::nullopt},
+      {u"a;b", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckedSite(c.site), c.checked) << Printable(c.site);
+}
+
+TEST(JsonReader, ReadsTheShapesCookieToolsWrite) {
+  const Reading reading = Read(InputFormat::json, uR"([
+      {"name":"sel","value":"1","domain":".a.test","path":"/","expiry":1740738030,"httpOnly":true,"secure":true,"sameSite":"Lax"},
+      {"name":"pup","value":"2","domain":"a.test","path":"/","expires":-1,"size":4,"session":true,"sameSite":"Strict"},
+      {"key":"tough","value":"3","domain":"a.test","path":"/","expires":"2025-02-28T10:20:30.000Z","hostOnly":true},
+      {"key":"age","value":"4","domain":"a.test","path":"/","maxAge":60,"lastAccessed":"2025-02-28T10:20:30.000Z","hostOnly":false},
+      {"key":"ever","value":"5","domain":"a.test","maxAge":"Infinity","lastAccessed":"2025-02-28T10:20:30.000Z"},
+      {"Name raw":"cqm","Content raw":"6","Host raw":"https://.a.test/","Path raw":"/p","Expires raw":"1740738030",
+       "Send for raw":"true","HTTP only raw":"false","SameSite raw":"no_restriction","This domain only raw":"false"},
+      {"name":"text","domain":"a.test","expirationDate":"1740738030.5"},
+      {"name":"http","domain":"a.test","expirationDate":"Fri, 28 Feb 2025 10:20:30 GMT"},
+      {"name":"far","domain":"a.test","expires":1e400},
+      {"name":"nan","domain":"a.test","expires":NaN},
+      {"name":"odd","domain":"a.test","expires":true},
+      {"sid":"abc","theme":"dark"}])");
+  EXPECT_EQ(reading.cookies,
+            (Strings{"sel=1 .a.test/ secure httpOnly lax 1740738030.00", "pup=2 a.test/ hostOnly strict session",
+                     "tough=3 a.test/ hostOnly unspecified 1740738030.00",
+                     "age=4 .a.test/ unspecified 1740738090.00",
+                     "ever=5 a.test/ hostOnly unspecified 253402300799.00",
+                     "cqm=6 .a.test/p secure no_restriction 1740738030.00",
+                     "text= a.test/ hostOnly unspecified 1740738030.50",
+                     "http= a.test/ hostOnly unspecified 1740738030.00",
+                     "far= a.test/ hostOnly unspecified 253402300799.00"}));
+  EXPECT_EQ(reading.problems,
+            (Strings{"element 5 (cookie \"ever\") expires later than every output can carry, or at a number out of "
+                     "range: written as 9999-12-31 23:59:59Z",
+                     "element 9 (cookie \"far\") expires later than every output can carry, or at a number out of "
+                     "range: written as 9999-12-31 23:59:59Z",
+                     "element 10 (cookie \"nan\") has an expiry that is neither a number nor a date, left out",
+                     "element 11 (cookie \"odd\") has an expiry that is neither a number nor a date, left out",
+                     "element 12 is not a cookie (its members: sid, theme), skipped"}));
+}
+
+TEST(LwpReader, ReadsWhatLwpCookieJarSaves) {
+  const Reading reading = Read(
+      InputFormat::lwp,
+      u"#LWP-Cookies-2.0\n"
+      u"Set-Cookie3: sid=abc; path=\"/\"; domain=\".a.test\"; path_spec; secure; expires=\"2025-02-28 10:20:30Z\"; "
+      u"HttpOnly=None; version=0\n"
+      u"Set-Cookie3: q=\"a \\\"b\\\"; c,d\"; path=\"/p\"; domain=a.test; discard; version=0\n"
+      u"Set-Cookie3: broken=\"no end\n"
+      u"Set-Cookie3: nodomain=1; path=\"/\"\n");
+  EXPECT_EQ(reading.cookies, (Strings{"sid=abc .a.test/ secure httpOnly unspecified 1740738030.00",
+                                      "q=a \"b\"; c,d a.test/p hostOnly unspecified session"}));
+  EXPECT_EQ(reading.problems, (Strings{"line 4 is neither a cookie nor a comment, skipped",
+                                       "line 5 is neither a cookie nor a comment, skipped"}));
+}
+
+TEST(DevToolsReader, ReadsTheCookieTableAsItIsCopied) {
+  const Reading reading = Read(
+      InputFormat::devtools,
+      u"Name\tValue\tDomain\tPath\tExpires / Max-Age\tSize\tHttpOnly\tSecure\tSameSite\tPartition Key Site\tCross Site\tPriority\n"
+      u"sid\tabc\t.a.test\t/\t2025-02-28T10:20:30.000Z\t6\t\u2713\t\u2713\tLax\t\t\tMedium\n"
+      u"theme\tdark\ta.test\t/p\tSession\t9\t\t\t\t\t\tMedium\n"
+      u"bad\tx\ta.test\t/\tsoon\t4\n");
+  EXPECT_EQ(reading.cookies, (Strings{"sid=abc .a.test/ secure httpOnly lax 1740738030.00",
+                                      "theme=dark a.test/p hostOnly unspecified session"}));
+  EXPECT_EQ(reading.problems, Strings{"line 4 is neither a cookie nor a comment, skipped"});
+  EXPECT_EQ(Read(InputFormat::devtools, u"a,1,.a.test,/,Session,2,true,,None").cookies,
+            Strings{"a=1 .a.test/ httpOnly no_restriction session"});
+}
+
+TEST(HarReader, HoldsWhatTheBrowserHeldAtTheEnd) {
+  const Reading reading = Read(InputFormat::har, uR"({"log":{"entries":[
+      {"startedDateTime":"2025-02-28T10:20:30.000Z",
+       "request":{"url":"https://a.test/app/page","cookies":[{"name":"old","value":"o"}]},
+       "response":{"headers":[{"name":"Set-Cookie","value":"sid=1; Max-Age=60\ngone=x; Max-Age=60"},
+                              {"name":"content-type","value":"text/html"}]}},
+      {"startedDateTime":"2025-02-28T10:21:30.000Z",
+       "request":{"url":"https://a.test/app/next","cookies":[{"name":"sid","value":"1"},{"name":"old","value":"o"}]},
+       "response":{"headers":[{"name":"set-cookie","value":"sid=2; Path=/app; Max-Age=60"},
+                              {"name":"set-cookie","value":"gone=; Max-Age=0"}]}}]}})");
+  EXPECT_EQ(reading.cookies, (Strings{"old=o a.test/ hostOnly unspecified session",
+                                      "sid=2 a.test/app hostOnly unspecified 1740738150.00"}));
+  EXPECT_TRUE(Read(InputFormat::har, u"{\"log\":{}}").rejected);
+}
+
+TEST(Writers, RefuseControlCharactersAndWhatTheNextProgramRefuses) {
+  Cookie plain;
+  plain.name = u"n";
+  plain.value = u"v";
+  plain.domain = u".a.test";
+  plain.secure = true;
+  Cookie control = plain;
+  control.value = u"a\x01b";
+  Cookie nul = plain;
+  nul.name = std::u16string(u"n\0m", 3);
+  for (const OutputFormat format :
+       {OutputFormat::json, OutputFormat::netscape, OutputFormat::header, OutputFormat::playwright, OutputFormat::lwp}) {
+    const Writing writing = Write(format, {control, nul});
+    EXPECT_EQ(writing.problems,
+              (Strings{"cookie \"n\" left out: a control character in its name or value, which browsers refuse",
+                       "cookie \"n\\u0000m\" left out: a control character in its name or value, which browsers refuse"}))
+        << static_cast<int>(format);
+  }
+
+  Cookie noneInsecure = plain;
+  noneInsecure.secure = false;
+  noneInsecure.sameSite = SameSite::noRestriction;
+  Cookie secureName = plain;
+  secureName.name = u"__Secure-a";
+  secureName.secure = false;
+  Cookie hostName = plain;
+  hostName.name = u"__Host-a";
+  Cookie big = plain;
+  big.name = u"big";
+  big.value = std::u16string(4094, u'\u00e9') ;
+  Cookie expired = plain;
+  expired.name = u"old";
+  expired.session = false;
+  expired.expiry = 1709202029;  // a second before kClock's now
+  Cookie noDomain = plain;
+  noDomain.name = u"nowhere";
+  noDomain.domain.clear();
+  const Writing playwright = Write(OutputFormat::playwright, {noneInsecure, secureName, hostName, big, expired, noDomain});
+  EXPECT_EQ(playwright.text,
+            R"({"cookies":[{"secure":false,"httpOnly":false,"domain":".a.test","value":"v","expires":-1,"path":"\/","name":"n","sameSite":"Lax"}],"origins":[]})");
+  EXPECT_EQ(playwright.problems,
+            (Strings{"cookie \"n\" written with SameSite=Lax: SameSite=None needs Secure",
+                     "cookie \"__Secure-a\" left out: a __Secure- cookie must be Secure",
+                     "cookie \"__Host-a\" left out: a __Host- cookie must be Secure, host-only and on the path \"/\"",
+                     "cookie \"big\" left out: its name and value are longer than 4096 bytes",
+                     "cookie \"old\" left out: it has expired", "cookie \"nowhere\" left out: it has no domain"}));
+  EXPECT_EQ(Write(OutputFormat::netscape, {noDomain}).problems,
+            Strings{"cookie \"nowhere\" left out: it has no domain"});
+}
+
+TEST(LwpWriter, WritesWhatLwpCookieJarLoadsAndReadsBack) {
+  const std::u16string lwp =
+      u"#LWP-Cookies-2.0\n"
+      u"Set-Cookie3: sid=\"abc\"; path=\"/\"; domain=\".a.test\"; path_spec; secure; expires=\"2025-02-28 10:20:30Z\"; "
+      u"HTTPOnly=\"\"; version=0\n"
+      u"Set-Cookie3: q=\"a \\\"b\\\\\\\"; c,d\"; path=\"/p\"; domain=\"a.test\"; path_spec; discard; version=0\n";
+  EXPECT_EQ(Converted(InputFormat::lwp, OutputFormat::lwp, lwp), lwp);
+  Cookie spaced;
+  spaced.name = u"a b";
+  spaced.domain = u"a.test";
+  EXPECT_EQ(Write(OutputFormat::lwp, {spaced}).problems,
+            Strings{"cookie \"a b\" left out: an empty name, or a blank, \"=\", \";\", \",\" or quote in the name, "
+                    "cannot be written to an LWP file"});
 }

@@ -2,14 +2,20 @@
 // format.
 #include "formats/formats.h"
 
+#include "formats/detection.h"
+
 #include <algorithm>
 #include <string>
 
+#include "formats/devtoolsreader.h"
+#include "formats/harreader.h"
 #include "formats/headerreader.h"
 #include "formats/headerwriter.h"
 #include "formats/jsonreader.h"
 #include "formats/jsonwriter.h"
 #include "formats/listreader.h"
+#include "formats/lwpreader.h"
+#include "formats/lwpwriter.h"
 #include "formats/netscapereader.h"
 #include "formats/netscapewriter.h"
 #include "formats/playwrightwriter.h"
@@ -24,14 +30,10 @@ template <class Format, size_t N>
 std::optional<Format> Named(const std::pair<std::string_view, Format> (&names)[N],
                             std::string_view name) {
   for (const auto& [known, format] : names)
-    if (known == name) return format;
+    if (std::equal(known.begin(), known.end(), name.begin(), name.end(),
+                   [](char a, char b) { return LowerAscii(a) == LowerAscii(b); }))
+      return format;
   return std::nullopt;
-}
-
-bool IsCookiesTxtLine(std::u16string_view line) {
-  constexpr std::u16string_view kHttpOnly = u"#HttpOnly_";
-  if (line.starts_with(kHttpOnly)) line.remove_prefix(kHttpOnly.size());
-  return !line.starts_with(u'#') && std::count(line.begin(), line.end(), u'\t') == 6;
 }
 
 }  // namespace
@@ -40,7 +42,9 @@ std::optional<InputFormat> InputFormatNamed(std::string_view name) {
   static constexpr std::pair<std::string_view, InputFormat> kNames[] = {
       {"auto", InputFormat::automatic},  {"header", InputFormat::header},
       {"list", InputFormat::list},       {"json", InputFormat::json},
-      {"netscape", InputFormat::netscape}, {"set-cookie", InputFormat::setCookie}};
+      {"netscape", InputFormat::netscape}, {"set-cookie", InputFormat::setCookie},
+      {"lwp", InputFormat::lwp},         {"har", InputFormat::har},
+      {"devtools", InputFormat::devtools}};
   return Named(kNames, name);
 }
 
@@ -48,32 +52,16 @@ std::optional<OutputFormat> OutputFormatNamed(std::string_view name) {
   static constexpr std::pair<std::string_view, OutputFormat> kNames[] = {
       {"records", OutputFormat::records}, {"json", OutputFormat::json},
       {"netscape", OutputFormat::netscape}, {"header", OutputFormat::header},
-      {"playwright", OutputFormat::playwright}};
+      {"playwright", OutputFormat::playwright}, {"lwp", OutputFormat::lwp}};
   return Named(kNames, name);
-}
-
-InputFormat DetectFormat(std::u16string_view text) {
-  const std::u16string_view content = Trim(text);
-  if (content.starts_with(u'[') || content.starts_with(u'{')) return InputFormat::jsonOrList;
-  Lines lines(content);
-  std::u16string_view first;
-  lines.Next(first);
-  if (StartsWithNoCase(first, u"# Netscape HTTP Cookie File") ||
-      StartsWithNoCase(first, u"# HTTP Cookie File"))
-    return InputFormat::netscape;
-  if (StartsWithNoCase(first, u"Set-Cookie:")) return InputFormat::setCookie;
-  for (std::u16string_view line = first;; ) {
-    if (IsCookiesTxtLine(line)) return InputFormat::netscape;
-    if (!lines.Next(line)) break;
-  }
-  return InputFormat::header;
 }
 
 std::unique_ptr<CookieReader> OpenReader(InputFormat format, std::u16string_view text,
                                          const ReaderSetting& setting) {
   switch (format) {
     case InputFormat::header:
-      return std::make_unique<HeaderReader>(text, setting.site, setting.clock);
+      return std::make_unique<HeaderReader>(text, setting.site, setting.clock,
+                                            /*byLine=*/!setting.windowRules);
     case InputFormat::list:
       return std::make_unique<ListReader>(text, setting.clock);
     case InputFormat::json:
@@ -84,6 +72,12 @@ std::unique_ptr<CookieReader> OpenReader(InputFormat format, std::u16string_view
       return std::make_unique<NetscapeReader>(text, setting.problems);
     case InputFormat::setCookie:
       return std::make_unique<SetCookieReader>(text, setting.site, setting.clock, setting.problems);
+    case InputFormat::lwp:
+      return std::make_unique<LwpReader>(text, setting.problems);
+    case InputFormat::har:
+      return std::make_unique<HarReader>(text, setting.problems);
+    case InputFormat::devtools:
+      return std::make_unique<DevToolsReader>(text, setting.problems);
     case InputFormat::automatic:
       break;
   }
@@ -94,10 +88,11 @@ std::unique_ptr<CookieWriter> OpenWriter(OutputFormat format, TextSink& sink, co
                                          Problems& problems) {
   switch (format) {
     case OutputFormat::records: return std::make_unique<RecordsWriter>(sink, clock);
-    case OutputFormat::json: return std::make_unique<JsonWriter>(sink);
+    case OutputFormat::json: return std::make_unique<JsonWriter>(sink, problems);
     case OutputFormat::netscape: return std::make_unique<NetscapeWriter>(sink, problems);
     case OutputFormat::header: return std::make_unique<HeaderWriter>(sink, problems);
-    case OutputFormat::playwright: return std::make_unique<PlaywrightWriter>(sink);
+    case OutputFormat::playwright: return std::make_unique<PlaywrightWriter>(sink, clock, problems);
+    case OutputFormat::lwp: return std::make_unique<LwpWriter>(sink, problems);
   }
   return nullptr;
 }

@@ -11,25 +11,23 @@
 
 // jsonOrList is what detection makes of JSON text: elements with "Domain" by
 // the window's list rules, the others as an extension's export.
-enum class InputFormat { automatic, header, list, json, jsonOrList, netscape, setCookie };
-enum class OutputFormat { records, json, netscape, header, playwright };
+enum class InputFormat {
+  automatic, header, list, json, jsonOrList, netscape, setCookie, lwp, har, devtools
+};
+enum class OutputFormat { records, json, netscape, header, playwright, lwp };
 
-// "auto", "header", "list", "json", "netscape", "set-cookie"; nothing for
-// any other name (jsonOrList has none).
+// "auto", "header", "list", "json", "netscape", "set-cookie", "lwp", "har",
+// "devtools", in any case; nothing for any other name (jsonOrList has none).
 std::optional<InputFormat> InputFormatNamed(std::string_view name);
-// "records", "json", "netscape", "header", "playwright".
+// "records", "json", "netscape", "header", "playwright", "lwp", in any case.
 std::optional<OutputFormat> OutputFormatNamed(std::string_view name);
 
-// The format of `text` by its content: a cookies.txt first line or a line of
-// seven TAB-separated fields gives netscape; text that begins with "[" or
-// "{" gives jsonOrList; a first line that begins with "Set-Cookie:" gives
-// setCookie; anything else header.
+// The format of `text` by its content (formats/detection.h tells how).
 InputFormat DetectFormat(std::u16string_view text);
 
-// Whether the format was added beside the window's two: its input of which
-// nothing can be read is an error, not an empty result.
-inline bool IsNewReader(InputFormat format) {
-  return format != InputFormat::header && format != InputFormat::list;
+// Whether the format's cookies take their domain from the site.
+inline bool NeedsSite(InputFormat format) {
+  return format == InputFormat::header || format == InputFormat::setCookie;
 }
 
 // What a reader needs besides its text.
@@ -37,6 +35,7 @@ struct ReaderSetting {
   std::u16string_view site;  // header and set-cookie
   const Clock& clock;
   Problems& problems;
+  bool windowRules = false;  // header text as the window reads it: one header, not a line each
 };
 
 // The reader for `format` (not automatic: detect first) over `text`, which

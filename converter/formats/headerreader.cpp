@@ -3,6 +3,7 @@
 #include "formats/headerreader.h"
 
 #include "text/expiry.h"
+#include "text/httplines.h"
 #include "text/site.h"
 #include "text/text.h"
 
@@ -18,31 +19,39 @@ std::u16string_view WithoutHeaderName(std::u16string_view text) {
 }  // namespace
 
 HeaderReader::HeaderReader(std::u16string_view text, std::u16string_view site,
-                           const Clock& clock)
-    : items_(WithoutHeaderName(text)),
+                           const Clock& clock, bool byLine)
+    : lines_(byLine ? text : std::u16string_view()),
+      byLine_(byLine),
+      items_(byLine ? std::u16string_view() : WithoutHeaderName(text)),
       clock_(clock),
       host_(HostOnlyDomain(site)),
       domain_(SiteDomain(site)),
-      https_(IsHttpsSite(site)) {}
+      https_(IsHttpsSite(site)),
+      addressSite_(byLine && IsIpv6Address(host_)) {}
 
 bool HeaderReader::Next(Cookie& cookie) {
-  while (items_.Next(item_)) {
-    const std::u16string_view item = Trim(item_);
-    const size_t equals = item.find(u'=');
-    if (equals == std::u16string_view::npos || equals == 0) continue;  // no "=", or no name
-    cookie = Cookie();
-    cookie.name = item.substr(0, equals);
-    cookie.value = item.substr(equals + 1);
-    cookie.domain = domain_;
-    cookie.session = false;
-    cookie.expiry = static_cast<double>(ExpiryFor(clock_.Now()));
-    const bool hostPrefix = cookie.name.starts_with(u"__Host-");
-    cookie.secure = https_ || hostPrefix || cookie.name.starts_with(u"__Secure-");
-    if (hostPrefix) {
-      cookie.hostOnly = true;
-      cookie.domain = host_;
+  for (;;) {
+    while (items_.Next(item_)) {
+      const std::u16string_view item = Trim(item_);
+      const size_t equals = item.find(u'=');
+      if (equals == std::u16string_view::npos || equals == 0) continue;  // no "=", or no name
+      cookie = Cookie();
+      cookie.name = item.substr(0, equals);
+      cookie.value = item.substr(equals + 1);
+      cookie.domain = domain_;
+      cookie.session = false;
+      cookie.expiry = static_cast<double>(ExpiryFor(clock_.Now()));
+      const bool hostPrefix = cookie.name.starts_with(u"__Host-");
+      cookie.secure = https_ || hostPrefix || cookie.name.starts_with(u"__Secure-");
+      if (hostPrefix || addressSite_) {
+        cookie.hostOnly = true;
+        cookie.domain = host_;
+      }
+      return true;
     }
-    return true;
+    std::u16string_view line;
+    if (!byLine_ || !lines_.Next(line)) return false;
+    line = Trim(line);
+    items_ = CookieItems(line.starts_with(u'#') ? std::u16string_view() : CookiePartOfLine(line, u"Cookie"));
   }
-  return false;
 }

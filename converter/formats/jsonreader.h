@@ -1,8 +1,6 @@
-// The json reader: cookies as browser cookie extensions export them, an array
-// of objects with lower-case members (domain, name, value, path, hostOnly,
-// secure, httpOnly, sameSite, session, expirationDate), or a Playwright
-// storage state, an object whose "cookies" array has expires (-1 for a
-// session cookie) and sameSite "Strict", "Lax" or "None".
+// The json reader: an array of cookie objects in the shapes of
+// formats/jsoncookie.h, or a Playwright storage state, an object whose
+// "cookies" array holds them.
 #pragma once
 
 #include <string_view>
@@ -10,6 +8,10 @@
 #include "clock.h"
 #include "cookiestream.h"
 #include "formats/jsonelements.h"
+
+// The "origins" array of a Playwright storage state (its local storage), or
+// nil when `text` is not one.
+IJsonObject StateOrigins(std::u16string_view text);
 
 class JsonReader : public CookieReader {
  public:
@@ -25,6 +27,9 @@ class JsonReader : public CookieReader {
   bool Settled() const override { return elements_.Done(); }
 
  private:
+  // "element N ", N counted from 1.
+  std::u16string Element() const;
+
   JsonElements elements_;
   Problems& problems_;
   const Clock* const listClock_;

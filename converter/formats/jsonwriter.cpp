@@ -2,6 +2,8 @@
 // order of the text is the member table's, fixed by the names.
 #include "formats/jsonwriter.h"
 
+#include "formats/writerproblems.h"
+
 namespace {
 
 // The sameSite texts by SameSite value (unspecified, noRestriction, lax,
@@ -11,6 +13,7 @@ constexpr const char16_t* kExtensionSameSite[] = {u"unspecified", u"no_restricti
 }  // namespace
 
 void JsonWriter::Write(const Cookie& cookie) {
+  if (RefusedForControlCharacter(cookie, problems_)) return;
   const IJsonObject object(new TJsonObject(stObject));
   TJsonTableString& members = *object->AsObject();
   members.PutS(u"domain", cookie.domain);

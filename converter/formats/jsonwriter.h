@@ -9,10 +9,11 @@
 // session and value.
 class JsonWriter : public CookieWriter {
  public:
-  explicit JsonWriter(TextSink& sink) : array_(sink) {}
+  JsonWriter(TextSink& sink, Problems& problems) : array_(sink), problems_(problems) {}
   void Write(const Cookie& cookie) override;
   void Finish() override { array_.Close(); }
 
  private:
   JsonArrayOut array_;
+  Problems& problems_;
 };

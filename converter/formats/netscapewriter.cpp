@@ -20,6 +20,9 @@ void NetscapeWriter::Write(const Cookie& cookie) {
   if (cookie.domain.starts_with(u'#'))
     return problems_.Report(
         LeftOut(cookie, u"a domain starting with \"#\" reads as a comment in cookies.txt"));
+  // curl and wget read a line without a domain as one of another cookie.
+  if (cookie.domain.empty()) return problems_.Report(LeftOut(cookie, u"it has no domain"));
+  if (RefusedForControlCharacter(cookie, problems_)) return;
   auto flag = [](bool set) { return set ? u"TRUE" : u"FALSE"; };
   std::u16string line = cookie.httpOnly ? u"#HttpOnly_" : u"";
   line += cookie.domain + u'\t' + flag(cookie.domain.starts_with(u'.')) + u'\t' + cookie.path +

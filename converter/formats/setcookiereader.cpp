@@ -9,6 +9,7 @@
 
 #include "text/cookiedate.h"
 #include "text/expiry.h"
+#include "text/httplines.h"
 #include "text/numbertext.h"
 #include "text/site.h"
 #include "text/text.h"
@@ -52,7 +53,11 @@ SetCookieReader::SetCookieReader(std::u16string_view text, std::u16string_view s
 bool SetCookieReader::Next(Cookie& cookie) {
   for (std::u16string_view line; lines_.Next(line);) {
     line = Trim(line);
-    if (line.empty()) continue;
+    // Of a response's headers (curl -D, HTTP/2's lower-case names), only the
+    // Set-Cookie lines.
+    if (line.empty() || IsStartLine(line)) continue;
+    const std::optional<std::u16string_view> header = HeaderLineName(line);
+    if (header && !EqualsNoCase(*header, u"Set-Cookie")) continue;
     if (Read(line, cookie)) return true;
     problems_.Report(NotACookieLine(lines_.Number()));
   }

@@ -1,6 +1,7 @@
 // The set-cookie reader: one Set-Cookie response header a line (the
 // "Set-Cookie:" in front optional), with its attributes Domain, Path,
-// Expires, Max-Age, Secure, HttpOnly and SameSite.
+// Expires, Max-Age, Secure, HttpOnly and SameSite. Status lines and other
+// header lines, as in a response's headers saved by curl -D, are passed over.
 #pragma once
 
 #include <string>

@@ -108,15 +108,27 @@ class ChromiumTest(unittest.TestCase):
 
     def test_playwright_output(self):
         # Playwright sets its storage state's cookies through Storage.setCookies;
-        # its state has no "unspecified": that becomes Lax.
+        # its state has no "unspecified": that becomes Lax. What Chromium
+        # refuses is mended (SameSite=None without Secure becomes Lax) or left
+        # out, each named on standard error, so that Chromium takes all the
+        # state holds.
         for fixture in fixtures.ALL:
             with self.subTest(source=fixture.source):
+                notes = []
                 state = json.loads(harness.convert(fixture.text, fixture.source, "playwright",
-                                                   fixture.site, fixtures.NOW))
+                                                   fixture.site, fixtures.NOW, notes=notes))
                 self.assertEqual(state["origins"], [])
-                cookies = [dict(c, sameSite="lax") if c["sameSite"] == "unspecified" else c
+                cookies = [dict(c, sameSite="lax")
+                           if c["sameSite"] == "unspecified"
+                           or (c["sameSite"] == "no_restriction" and not c["secure"]) else c
                            for c in fixture.cookies]
-                self.assert_imports("Storage.setCookies", cookies,
+                kept = [c for c in cookies if accepted(c, fixtures.NOW_SECONDS)]
+                self.assertEqual(sorted(c["name"] for c in state["cookies"]),
+                                 sorted(c["name"] for c in kept))
+                for c in fixture.cookies:
+                    if c not in kept and c["name"] not in (k["name"] for k in kept):
+                        self.assertTrue(any(f'"{c["name"]}" left out' in n for n in notes), c["name"])
+                self.assert_imports("Storage.setCookies", kept,
                                     [playwright_parameters(c) for c in state["cookies"]])
 
 

@@ -41,11 +41,12 @@ def main(*programs):
     unittest.main(argv=[sys.argv[0]] + rest)
 
 
-def convert(text, source, target, site=None, now=None, expect_status=0):
+def convert(text, source, target, site=None, now=None, expect_status=0, notes=None):
     """The output of quorlin-convert --from SOURCE --to TARGET for `text`, as
     text. Local time is UTC, so that --now gives the expiries the fixtures
     compute; the run must end with `expect_status` and, when it succeeds,
-    report nothing on standard error."""
+    report nothing on standard error, or (given a list `notes`) exactly the
+    lines put into it."""
     command = [_convert_program, "--from", source, "--to", target]
     if site is not None:
         command += ["--site", site]
@@ -55,7 +56,11 @@ def convert(text, source, target, site=None, now=None, expect_status=0):
                          env=dict(os.environ, TZ="UTC"), timeout=60)
     stderr = run.stderr.decode("utf-8", "replace")
     described = f"{' '.join(command[1:])}: exit {run.returncode}, stderr {stderr!r}"
-    if run.returncode != expect_status or (expect_status == 0 and stderr):
+    if notes is not None:
+        notes.extend(stderr.splitlines())
+    elif run.returncode != expect_status or (expect_status == 0 and stderr):
+        raise AssertionError(described)
+    if run.returncode != expect_status:
         raise AssertionError(described)
     return run.stdout.decode("utf-8")
 
