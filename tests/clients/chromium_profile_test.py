@@ -4,7 +4,8 @@ closes; quorlin-convert then reads them straight from its profile: every
 cookie and attribute as the server set it, the profile's files unchanged,
 and curl -b with the netscape output sends the right pairs. Once with
 --password-store=basic (v10 values), once with gnome-libsecret against a
-private gnome-keyring on a private D-Bus (v11 values)."""
+private gnome-keyring on a private D-Bus (v11 values), whose password is
+then also served by a stand-in for KWallet (fake_kwallet.py)."""
 import json
 import os
 import re
@@ -71,6 +72,12 @@ class SessionBus:
         self._daemon.stdout.close()
 
 
+def stop(process):
+    process.terminate()
+    process.wait(timeout=10)
+    process.stdout.close()
+
+
 class ChromiumProfileTest(unittest.TestCase):
     def setUp(self):
         self.home = tempfile.mkdtemp(prefix="quorlin-chromium-")
@@ -121,14 +128,46 @@ class ChromiumProfileTest(unittest.TestCase):
         self.visit(self.env, "basic")
         self.check_profile(self.env, "chromium+basictext", "v10")
 
-    def test_gnome_keyring(self):
-        if not all(shutil.which(p) for p in ("dbus-daemon", "dbus-send", "gnome-keyring-daemon")):
-            self.skipTest("dbus or gnome-keyring not installed")
+    def test_keyrings(self):
+        """v11 values with the password from gnome-keyring, found by Chromium's
+        schema and not by its label, which a decoy shares; then the same
+        password from KWallet; and each keyring's refusal told."""
+        if not all(shutil.which(p) for p in ("dbus-daemon", "dbus-send", "gnome-keyring-daemon", "secret-tool")):
+            self.skipTest("dbus, gnome-keyring or libsecret-tools not installed")
         bus = SessionBus(self.env)
         self.addCleanup(bus.close)
+        # Another program's item of Chromium's label.
+        subprocess.run(["secret-tool", "store", "--label=Chromium Safe Storage", "application", "other-program"],
+                       input=b"decoy-password", env=bus.env, check=True, timeout=30)
         self.visit(bus.env, "gnome-libsecret")
         stderr = self.check_profile(bus.env, "chromium", "v11")
-        self.assertIn("gnomekeyring", stderr)
+        self.assertIn("v11 values decrypted with the password from gnomekeyring", stderr)
+        expected, _ = cookiesite.read_profile(self, "chromium", bus.env)
+        password = subprocess.run(["secret-tool", "lookup", "xdg:schema", "chrome_libsecret_os_crypt_password_v2",
+                                   "application", "chromium"], env=bus.env, capture_output=True,
+                                  check=True, timeout=30).stdout
+
+        if subprocess.run(["/usr/bin/python3", "-c", "import gi"], capture_output=True).returncode == 0:
+            for version, state, status, says in (("5", "open", 0, "password from kwallet5"),
+                                                 ("6", "closed", 1, "the wallet kdewallet is closed")):
+                wallet = subprocess.Popen(
+                    ["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "fake_kwallet.py"), version,
+                     "Chromium Keys", "Chromium Safe Storage", password.decode(), state],
+                    stdout=subprocess.PIPE, env=bus.env)
+                self.addCleanup(stop, wallet)
+                self.assertEqual(wallet.stdout.readline(), b"ready\n")
+                text, stderr = cookiesite.read_profile(self, f"chromium+kwallet{version}", bus.env,
+                                                       expect_status=status)
+                self.assertIn(says, stderr)
+                self.assertEqual(text, expected if status == 0 else "")
+
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets",
+                        "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
+                        "array:objpath:/org/freedesktop/secrets/collection/login"],
+                       env=bus.env, check=True, capture_output=True, timeout=30)
+        text, stderr = cookiesite.read_profile(self, "chromium+gnomekeyring", bus.env, expect_status=1)
+        self.assertIn("is locked", stderr)
+        self.assertEqual(text, "")
 
 
 if __name__ == "__main__":
