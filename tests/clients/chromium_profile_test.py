@@ -149,15 +149,19 @@ class ChromiumProfileTest(unittest.TestCase):
 
         if subprocess.run(["/usr/bin/python3", "-c", "import gi"], capture_output=True).returncode == 0:
             for version, state, status, says in (("5", "open", 0, "password from kwallet5"),
-                                                 ("6", "closed", 1, "the wallet kdewallet is closed")):
+                                                 ("6", "closed", 1, "the wallet kdewallet is closed"),
+                                                 ("6", "silent", 1, "kwallet6: ")):
                 wallet = subprocess.Popen(
                     ["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "fake_kwallet.py"), version,
                      "Chromium Keys", "Chromium Safe Storage", password.decode(), state],
                     stdout=subprocess.PIPE, env=bus.env)
                 self.addCleanup(stop, wallet)
                 self.assertEqual(wallet.stdout.readline(), b"ready\n")
+                started = time.monotonic()
                 text, stderr = cookiesite.read_profile(self, f"chromium+kwallet{version}", bus.env,
                                                        expect_status=status)
+                self.assertLess(time.monotonic() - started, 8, "the keyring was waited for too long")
+                stop(wallet)
                 self.assertIn(says, stderr)
                 self.assertEqual(text, expected if status == 0 else "")
 

@@ -2,10 +2,11 @@
 """A stand-in for KWallet's daemon on the session bus, with the D-Bus
 methods a browser's password is read by: org.kde.kwalletd5 (or 6) at
 /modules/kwalletd5 serving org.kde.KWallet. It holds one entry, FOLDER/ENTRY
-= PASSWORD in the wallet "kdewallet", open or closed as told, and prints
-"ready" once it owns its name.
+= PASSWORD in the wallet "kdewallet", open or closed as told, or silent (it
+never answers whether the wallet is open), and prints "ready" once it owns
+its name.
 
-    fake_kwallet.py VERSION FOLDER ENTRY PASSWORD open|closed
+    fake_kwallet.py VERSION FOLDER ENTRY PASSWORD open|closed|silent
 
 Needs Debian's python3-gi (GLib's D-Bus from Python)."""
 import sys
@@ -29,6 +30,9 @@ INTERFACE = f"""
 
 
 def answer(connection, sender, path, interface, method, arguments, invocation):
+    if method == "isOpen" and state == "silent":
+        held.append(invocation)  # never answered
+        return
     found = tuple(arguments)[1:3] == (folder, entry) if method in ("hasEntry", "readPassword") else False
     results = {
         "networkWallet": ("(s)", ("kdewallet",)),
@@ -40,6 +44,9 @@ def answer(connection, sender, path, interface, method, arguments, invocation):
     }
     signature, values = results[method]
     invocation.return_value(GLib.Variant(signature, values))
+
+
+held = []
 
 
 def acquired(connection, name):
