@@ -496,6 +496,8 @@ TEST(BrowserSource, ParsesTheWaysUsersWriteIt) {
       {"firefox:abc.default::none", Browser::firefox, Keyring::automatic, "abc.default", "none"},
       {"chromium+gnomekeyring:Profile 1", Browser::chromium, Keyring::gnomeKeyring, "Profile 1", std::nullopt},
       {"brave+kwallet6", Browser::brave, Keyring::kwallet6, "", std::nullopt},
+      {"Firefox::Work", Browser::firefox, Keyring::automatic, "", "Work"},
+      {"Chrome+GnomeKeyring", Browser::chrome, Keyring::gnomeKeyring, "", std::nullopt},
       {"chrome:/home/me/.config/google-chrome/Default", Browser::chrome, Keyring::automatic,
        "/home/me/.config/google-chrome/Default", std::nullopt},
   };

@@ -1,5 +1,6 @@
 #include "browsers/browsersource.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -20,16 +21,19 @@ constexpr BrowserName kBrowsers[] = {
     {Browser::opera, "opera", {"opera", "Opera Keys", "Opera Safe Storage"}},
 };
 
-constexpr Browser kAll[] = {Browser::firefox, Browser::chromium, Browser::chrome, Browser::brave,
-                            Browser::edge,    Browser::vivaldi,  Browser::opera};
-
 constexpr std::pair<Keyring, std::string_view> kKeyrings[] = {
-    {Keyring::automatic, "automatic"},
     {Keyring::basicText, "basictext"},
     {Keyring::gnomeKeyring, "gnomekeyring"},
     {Keyring::kwallet5, "kwallet5"},
     {Keyring::kwallet6, "kwallet6"},
 };
+
+// Names are taken in any case, as format names are.
+bool SameName(std::string_view given, std::string_view name) {
+  return given.size() == name.size() &&
+         std::equal(given.begin(), given.end(), name.begin(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + ('a' - 'A') : a) == b; });
+}
 
 const BrowserName& EntryOf(Browser browser) {
   for (const BrowserName& entry : kBrowsers)
@@ -39,11 +43,15 @@ const BrowserName& EntryOf(Browser browser) {
 
 }  // namespace
 
-std::span<const Browser> AllBrowsers() { return kAll; }
+std::vector<Browser> AllBrowsers() {
+  std::vector<Browser> browsers;
+  for (const BrowserName& entry : kBrowsers) browsers.push_back(entry.browser);
+  return browsers;
+}
 
 std::optional<Browser> BrowserNamed(std::string_view name) {
   for (const BrowserName& entry : kBrowsers)
-    if (entry.name == name) return entry.browser;
+    if (SameName(name, entry.name)) return entry.browser;
   return std::nullopt;
 }
 
@@ -51,14 +59,8 @@ std::string_view NameOf(Browser browser) { return EntryOf(browser).name; }
 
 std::optional<Keyring> KeyringNamed(std::string_view name) {
   for (const auto& [keyring, keyringName] : kKeyrings)
-    if (keyringName == name && keyring != Keyring::automatic) return keyring;
+    if (SameName(name, keyringName)) return keyring;
   return std::nullopt;
-}
-
-std::string_view NameOf(Keyring keyring) {
-  for (const auto& [entry, name] : kKeyrings)
-    if (entry == keyring) return name;
-  return "automatic";
 }
 
 KeyringNames KeyringNamesOf(Browser browser) { return EntryOf(browser).keyring; }
