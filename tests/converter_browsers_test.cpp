@@ -22,6 +22,7 @@
 #include "browsers/chromiumreader.h"
 #include "browsers/firefoxreader.h"
 #include "browsers/firefoxsessions.h"
+#include "browserlocations.h"
 
 namespace fs = std::filesystem;
 
@@ -481,6 +482,18 @@ TEST(BrowserProfiles, FirefoxContainersByName) {
     EXPECT_NE(std::string(error.what()).find("its containers: Personal, Shopping Spree, and none"), std::string::npos)
         << error.what();
   }
+}
+
+TEST(BrowserLocations, FirefoxMovedToTheConfigFolderButOldInstallsStay) {
+  Folder home;
+  setenv("HOME", (*home).c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (*home / "config").c_str(), 1);
+  // Firefox 147 and later make new profiles under $XDG_CONFIG_HOME.
+  EXPECT_EQ(ProfileRoots(Browser::firefox).front(), *home / "config" / "mozilla" / "firefox");
+  fs::create_directories(*home / ".mozilla" / "firefox");
+  EXPECT_EQ(ProfileRoots(Browser::firefox).front(), *home / ".mozilla" / "firefox");
+  EXPECT_EQ(ProfileRoots(Browser::chromium).front(), *home / "config" / "chromium");
+  EXPECT_EQ(ProfileRoots(Browser::brave).front(), *home / "config" / "BraveSoftware" / "Brave-Browser");
 }
 
 TEST(BrowserSource, ParsesTheWaysUsersWriteIt) {
