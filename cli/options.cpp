@@ -10,13 +10,11 @@
 #include "browsers/browsersource.h"
 #include "text/expiry.h"
 
-const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT] [--site SITE] [--now DATE]
-                       [--codepage N] [FILE]
-       quorlin-convert --from BROWSER[+KEYRING][:PROFILE][::CONTAINER]
-                       [--partitioned] [--to FORMAT]
-       quorlin-convert --list-profiles
-       quorlin-convert header [--site SITE] [OPTIONS] [FILE]
-       quorlin-convert list [OPTIONS] [FILE]
+const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT] [OPTIONS] [FILE]
+  or:  quorlin-convert --from BROWSER[+KEYRING][:PROFILE][::CONTAINER] [OPTIONS]
+  or:  quorlin-convert --list-profiles
+  or:  quorlin-convert header [--site SITE] [OPTIONS] [FILE]
+  or:  quorlin-convert list [OPTIONS] [FILE]
 
 Converts browser cookies from one format to another. FILE is read as UTF-8,
 or as UTF-16 when it begins with a byte-order mark or its zero bytes show it
@@ -109,6 +107,9 @@ Options:
   --list-profiles        list each browser profile found, with its folder and
                          number of cookies
   -h, --help             show this text
+  -o, --output FILE      write the result to FILE (mode 0600, as cookies are
+                         secrets), whole or not at all: a failed conversion
+                         leaves an existing FILE as it was
   --version              show the program's version
 
 A cookie that the output format cannot carry, and an input line that is not
@@ -195,6 +196,8 @@ Options ParseArguments(int argc, char* argv[]) {
       options.help = true;
     } else if (argument == "--version") {
       options.version = true;
+    } else if (argument == "-o" || argument == "--output") {
+      options.output = value();
     } else if (argument == "--from") {
       const std::string name = value();
       if (NamesBrowser(name)) {
@@ -225,6 +228,7 @@ Options ParseArguments(int argc, char* argv[]) {
       throw UsageError("unknown option " + argument);
     }
     if (attached && argument != "--from" && argument != "--to" && argument != "--site" &&
+        argument != "--output" &&
         argument != "--now" && argument != "--codepage")
       throw UsageError(argument + " takes no value");
   }

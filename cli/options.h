@@ -27,6 +27,7 @@ struct Options {
   std::optional<BrowserSource> browser;  // --from BROWSER[+KEYRING][:PROFILE][::CONTAINER]
   bool partitioned = false;
   bool listProfiles = false;
+  std::optional<std::string> output;  // -o FILE
 };
 
 // The options of argv[1] to argv[argc - 1]; throws UsageError.

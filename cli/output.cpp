@@ -24,7 +24,7 @@ void Utf8Output::Close() {
   if (last_ != u'\n') pending_ += u'\n';
   released_ = true;
   Flush(true);
-  if (std::fflush(stdout) != 0) throw std::runtime_error("cannot write the output");
+  if (std::fflush(out_) != 0) throw std::runtime_error("cannot write the output");
 }
 
 void Utf8Output::Flush(bool all) {
@@ -36,7 +36,7 @@ void Utf8Output::Flush(bool all) {
   pending_.erase(0, length);
   if (!released_) return;
   for (const std::string& bytes : held_)
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size())
       throw std::runtime_error("cannot write the output");
   held_.clear();
 }

@@ -3,6 +3,7 @@
 // input that turns out to be wrong leaves standard output empty.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 
 class Utf8Output : public TextSink {
  public:
-  explicit Utf8Output(const CodePage& utf8) : utf8_(utf8) {}
+  explicit Utf8Output(const CodePage& utf8, std::FILE* out = stdout) : utf8_(utf8), out_(out) {}
 
   void Write(std::u16string_view text) override;
   // From now on the text goes out as it comes.
@@ -26,6 +27,7 @@ class Utf8Output : public TextSink {
   void Flush(bool all);
 
   const CodePage& utf8_;
+  std::FILE* const out_;
   std::u16string pending_;
   std::vector<std::string> held_;  // converted pieces not yet written, kept apart, never copied
   bool released_ = false;

@@ -22,6 +22,7 @@
 #include "cli/browserinput.h"
 #include "cli/input.h"
 #include "cli/options.h"
+#include "cli/outputfile.h"
 #include "cli/output.h"
 #include "conversion.h"
 #include "cookielist.h"
@@ -102,9 +103,12 @@ int Run(int argc, char* argv[]) {
   const bool filter = options.to == OutputFormat::records || options.codePage;
   const std::u16string site = CommandLineSite(utf8->Widen(options.site), options.windowRules);
   StandardErrorProblems problems(*utf8);
-  Utf8Output output(*utf8);
+  std::optional<OutputFile> file;
+  if (options.output) file.emplace(*options.output);
+  Utf8Output output(*utf8, file ? file->Stream() : stdout);
   const ConversionSetting setting{options.from, options.to, site, clock,
                                   filter ? codePage.get() : nullptr, problems, options.windowRules};
+  std::u16string text;
   std::optional<Conversion> conversion;
   const BrowserInput* profile = nullptr;
   if (options.browser) {
@@ -113,7 +117,8 @@ int Run(int argc, char* argv[]) {
     profile = input.get();
     conversion.emplace(std::move(input), setting, output);
   } else {
-    conversion.emplace(InputText(ReadInput(options.file), *utf8), setting, output);
+    text = InputText(ReadInput(options.file), *utf8);
+    conversion.emplace(text, setting, output);
   }
   if (!conversion->Unrecognised().empty()) {
     problems.Report(std::u16string(conversion->Unrecognised()).append(kNameTheFormat));
@@ -143,10 +148,13 @@ int Run(int argc, char* argv[]) {
     case Outcome::noCookie:
       problems.Report(u"no cookie could be read from the input");
       return 1;
+    case Outcome::unrecognised:  // told before the conversion began
+      return 1;
     case Outcome::converted:
       break;
   }
   output.Close();
+  if (file) file->Commit();
   return 0;
 }
 

@@ -38,9 +38,9 @@ enum class Outcome {
 
 class Conversion {
  public:
-  // The text is kept (trimmed or filtered in place) for as long as the
-  // conversion runs; the writer's text goes to `sink`.
-  Conversion(std::u16string text, const ConversionSetting& setting, TextSink& sink);
+  // `text` must outlive the conversion (a filtered copy is the conversion's
+  // own); the writer's text goes to `sink`.
+  Conversion(std::u16string_view text, const ConversionSetting& setting, TextSink& sink);
   // The cookies of `reader`, which reads no text (a browser's profile, say);
   // the setting's format, site and code page are not used.
   Conversion(std::unique_ptr<CookieReader> reader, const ConversionSetting& setting,
@@ -81,8 +81,10 @@ class Conversion {
   const Detection detection_;
   const InputFormat from_;
   const std::u16string_view unrecognised_;
-  size_t lost_ = 0;
-  std::u16string text_;
+  const std::u16string_view kept_;  // the text, trimmed for the window's formats
+  const std::u16string filtered_;   // that through the code page, when there is one
+  const size_t lost_;
+  const std::u16string_view text_;  // what the reader reads
   const std::u16string site_;
   Problems& problems_;
   const std::unique_ptr<CookieReader> reader_;

@@ -9,7 +9,7 @@ std::u16string ConvertCookieHeader(std::u16string_view text, std::u16string_view
                                    const Clock& clock, const CodePage& codePage) {
   IgnoredProblems problems;
   StringSink sink;
-  Conversion conversion(std::u16string(text),
+  Conversion conversion(text,
                         {InputFormat::header, OutputFormat::records, site, clock, &codePage, problems,
                          /*windowRules=*/true},
                         sink);

@@ -7,7 +7,7 @@ std::u16string ConvertCookieList(std::u16string_view text, const Clock& clock,
                                  const CodePage& codePage) {
   IgnoredProblems problems;
   StringSink sink;
-  Conversion conversion(std::u16string(text),
+  Conversion conversion(text,
                         {InputFormat::list, OutputFormat::records, u"", clock, &codePage, problems,
                          /*windowRules=*/true},
                         sink);

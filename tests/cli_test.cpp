@@ -358,6 +358,9 @@ TEST_F(CliTest, InputIsReadRightOrRefusedByName) {
        "quorlin-convert: the input is empty, nothing in it looks like cookies: --from names its format (header, "
        "set-cookie, json, netscape, lwp, har or devtools)\n"},
       {{"--from", "list"}, "[{}]", 1, "", "quorlin-convert: no cookie could be read from the input\n"},
+      {{"--from", "list"}, R"([{"domain":".a","name":"n","value":"v"}])", 1, "",
+       "quorlin-convert: the elements have a lower-case \"domain\", as a cookie extension exports them: read "
+       "them with --from json\nquorlin-convert: no cookie could be read from the input\n"},
       {{"--site", "a.test", "--to", "header"}, "a.test\tFALSE\t/\tFALSE\t0\tn\tv", 0, "n=v\n",
        "quorlin-convert: --site is not used for this input, which names its own domains\n"},
       {{"--codepage", "1252", "--to", "header", "--from", "header"}, "n=\xE4\xB8\xAD\xE6\x96\x87", 0, "n=??\n",
@@ -405,4 +408,23 @@ TEST_F(CliTest, PlaywrightToPlaywrightKeepsTheOriginsAndVersionIsTold) {
   const Outcome version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("quorlin-convert ", 0), 0u) << version.out;
+}
+
+// -o FILE is written whole or not at all, readable by its owner only.
+TEST_F(CliTest, OutputFileIsWrittenWholeOrNotAtAll) {
+  const std::filesystem::path file = dir_ / "cookies.txt";
+  std::ofstream(file, std::ios::binary) << "kept";
+  const Outcome failed = Run({"--from", "netscape", "-o", file.string()}, "junk");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(ReadFile(file), "kept");
+  const Outcome written = Run({"--to", "header", "--output=" + file.string()}, "a=1");
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.out, "");
+  EXPECT_EQ(ReadFile(file), "a=1\n");
+#ifndef _WIN32
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".quorlin-"), std::string::npos) << "left behind";
 }
