@@ -215,6 +215,16 @@ TEST_F(CliTest, AProfileThatCannotBeReadEndsWithStatusOne) {
     EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.out, "") << c.source;
   }
+#ifndef _WIN32
+  // A home without browsers.
+  const std::string home = getenv("HOME") ? getenv("HOME") : "";
+  setenv("HOME", dir_.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  const Outcome listed = Run({"--list-profiles"});
+  setenv("HOME", home.c_str(), 1);
+  EXPECT_EQ(listed.status, 1);
+  EXPECT_NE(listed.err.find("no browser profile found"), std::string::npos) << listed.err;
+#endif
 }
 
 TEST_F(CliTest, FromAndToBetweenFormats) {
