@@ -86,7 +86,7 @@ class ChromiumProfileTest(unittest.TestCase):
 
     def visit(self, env, password_store):
         """Chromium sets the site's cookies in the profile under
-        $XDG_CONFIG_HOME/chromium and closes cleanly."""
+        $XDG_CONFIG_HOME/chromium, is read while it runs, and closes cleanly."""
         with cookiesite.CookieSite(self.home) as site:
             with Chromium([harness.HOST], user_data_dir=os.path.join(env["XDG_CONFIG_HOME"], "chromium"),
                           arguments=["--ignore-certificate-errors", f"--password-store={password_store}"],
@@ -96,6 +96,13 @@ class ChromiumProfileTest(unittest.TestCase):
                     browser.call("Page.navigate", {"url": site.url(path)}, page)
                     site.wait_for(path)
                     time.sleep(0.5)
+                # Read while it runs: what is on disk (Chromium writes its cookies
+                # within half a minute, so maybe none yet), and a word that more may not be.
+                run = subprocess.run([harness._convert_program, "--from", "chromium:Default"],
+                                     env=env, capture_output=True, text=True, timeout=60)
+                self.assertIn(run.returncode, (0, 1), run.stderr)
+                self.assertIn("chromium is running: the cookies of its last half minute may not be "
+                              "on disk yet", run.stderr)
         return time.time()
 
     def check_profile(self, env, source, version):
