@@ -52,8 +52,9 @@ std::vector<fs::path> ProfileRoots(Browser browser) {
   }
   for (const ChromiumPlaces& places : kChromium) {
     if (places.browser != browser) continue;
-    std::vector<fs::path> roots = {ConfigHome() / places.configFolder,
-                                   home / ".var" / "app" / places.flatpak / "config" / places.configFolder};
+    std::vector<fs::path> roots = {
+        ConfigHome() / places.configFolder,
+        home / ".var" / "app" / places.flatpak / "config" / places.configFolder};
     if (places.snap) roots.push_back(home / "snap" / places.snap);
     return roots;
   }

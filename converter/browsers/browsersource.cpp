@@ -16,7 +16,9 @@ constexpr BrowserName kBrowsers[] = {
     {Browser::chromium, "chromium", {"chromium", "Chromium Keys", "Chromium Safe Storage"}},
     {Browser::chrome, "chrome", {"chrome", "Chrome Keys", "Chrome Safe Storage"}},
     {Browser::brave, "brave", {"brave", "Brave Keys", "Brave Safe Storage"}},
-    {Browser::edge, "edge", {"microsoft-edge", "Microsoft Edge Keys", "Microsoft Edge Safe Storage"}},
+    {Browser::edge,
+     "edge",
+     {"microsoft-edge", "Microsoft Edge Keys", "Microsoft Edge Safe Storage"}},
     {Browser::vivaldi, "vivaldi", {"vivaldi", "Vivaldi Keys", "Vivaldi Safe Storage"}},
     {Browser::opera, "opera", {"opera", "Opera Keys", "Opera Safe Storage"}},
 };
@@ -31,8 +33,9 @@ constexpr std::pair<Keyring, std::string_view> kKeyrings[] = {
 // Names are taken in any case, as format names are.
 bool SameName(std::string_view given, std::string_view name) {
   return given.size() == name.size() &&
-         std::equal(given.begin(), given.end(), name.begin(),
-                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + ('a' - 'A') : a) == b; });
+         std::equal(given.begin(), given.end(), name.begin(), [](char a, char b) {
+           return (a >= 'A' && a <= 'Z' ? a + ('a' - 'A') : a) == b;
+         });
 }
 
 const BrowserName& EntryOf(Browser browser) {
@@ -97,7 +100,8 @@ BrowserSource ParseBrowserSource(std::string_view text) {
     if (separator != std::string_view::npos) {
       const std::string_view container = rest.substr(separator + (separator == 0 ? 1 : 2));
       if (source.browser != Browser::firefox)
-        throw std::invalid_argument("containers belong to firefox; drop ::" + std::string(container));
+        throw std::invalid_argument("containers belong to firefox; drop ::" +
+                                    std::string(container));
       if (container.empty()) throw std::invalid_argument("no container named after ::");
       source.container = container;
     }
