@@ -41,6 +41,8 @@ class Conversion {
   // `text` must outlive the conversion (a filtered copy is the conversion's
   // own); the writer's text goes to `sink`.
   Conversion(std::u16string_view text, const ConversionSetting& setting, TextSink& sink);
+  // A text that ends with the call would leave the conversion reading freed memory.
+  Conversion(std::u16string&& text, const ConversionSetting& setting, TextSink& sink) = delete;
   // The cookies of `reader`, which reads no text (a browser's profile, say);
   // the setting's format, site and code page are not used.
   Conversion(std::unique_ptr<CookieReader> reader, const ConversionSetting& setting,
