@@ -146,7 +146,8 @@ int Run(int argc, char* argv[]) {
         problems.Report(u"the input is not a JSON document that holds cookies");
       return 1;
     case Outcome::noCookie:
-      problems.Report(u"no cookie could be read from the input");
+      problems.Report(profile ? u"no cookie could be read from the profile"
+                              : u"no cookie could be read from the input");
       return 1;
     case Outcome::unrecognised:  // told before the conversion began
       return 1;
