@@ -10,9 +10,12 @@
 #include <string_view>
 
 #include "requesturl.h"
+#include "browsers/browsersource.h"
 #include "text/expiry.h"
 
 const char* const kHelp = R"(Usage: quorlin-convert [--from FORMAT] [--to FORMAT] [OPTIONS] [FILE]
+  or:  quorlin-convert --from BROWSER[+KEYRING][:PROFILE][::CONTAINER] [OPTIONS]
+  or:  quorlin-convert --list-profiles
   or:  quorlin-convert header [--site SITE] [OPTIONS] [FILE]
   or:  quorlin-convert list [OPTIONS] [FILE]
 
@@ -66,6 +69,18 @@ Input formats (--from):
   devtools    rows of the DevTools Application panel's cookie table, as it
               copies them (TAB- or comma-separated, header row optional)
 
+From a browser's profile (--from BROWSER..., Linux):
+  BROWSER     firefox, chromium, chrome, brave, edge, vivaldi or opera; the
+              cookies are read from a private copy of its cookie database
+  +KEYRING    where Chromium's password is: basictext, gnomekeyring,
+              kwallet5 or kwallet6 (default: the one of this desktop)
+  :PROFILE    a profile folder or a profile's name (default: the browser's
+              default profile)
+  ::CONTAINER a Firefox container's name; "none" (the default) reads the
+              cookies outside any container
+  Expired cookies are left out, and so are partitioned ones unless
+  --partitioned is given.
+
 Output formats (--to):
   records     the default: the Quorlin window's JSON cookie records, one line
   json        a cookie extension's import shape
@@ -105,6 +120,9 @@ Options:
   --max-input SIZE       the largest input converted, in bytes, or with K, M or G
                          for KiB, MiB or GiB (default: 1G); larger input stops
                          the conversion with exit status 1
+  --partitioned          with --from BROWSER: also the partitioned cookies
+  --list-profiles        list each browser profile found, with its folder and
+                         number of cookies
   -h, --help             show this text
   -o, --output FILE      write the result to FILE (mode 0600, as cookies are
                          secrets), whole or not at all: a failed conversion
@@ -119,7 +137,8 @@ shorthands give an empty result instead, and list says
 "原始数据非JSON格式,不能转换" for text that is not a JSON cookie list), is
 not text, or is larger than --max-input; 2 wrong usage, an input that cannot
 be read (FILE or standard input), an output that cannot be written, or a
-header asked of several sites' cookies without --url or --domain.
+header asked of several sites' cookies without --url or --domain. With --from
+BROWSER: 1 when the profile, its database or its keyring cannot be read.
 )";
 
 namespace {
@@ -228,7 +247,20 @@ Options ParseArguments(int argc, char* argv[]) {
       options.output = value();
     } else if (argument == "--from") {
       const std::string name = value();
-      from = FormatNamed(InputFormatNamed(name), argument, name);
+      if (NamesBrowser(name)) {
+        try {
+          options.browser = ParseBrowserSource(name);
+        } catch (const std::invalid_argument& error) {
+          throw UsageError("--from: " + std::string(error.what()));
+        }
+        from = InputFormat::automatic;
+      } else {
+        from = FormatNamed(InputFormatNamed(name), argument, name);
+      }
+    } else if (argument == "--partitioned") {
+      options.partitioned = true;
+    } else if (argument == "--list-profiles") {
+      options.listProfiles = true;
     } else if (argument == "--to") {
       const std::string name = value();
       options.to = FormatNamed(OutputFormatNamed(name), argument, name);
@@ -256,8 +288,13 @@ Options ParseArguments(int argc, char* argv[]) {
   if (shorthand && from) throw UsageError(*shorthand + " already names the input format; drop --from");
   options.from = shorthand ? *InputFormatNamed(*shorthand) : from.value_or(InputFormat::automatic);
   options.windowRules = shorthand.has_value();
-  const bool siteUsed = options.from == InputFormat::header || options.from == InputFormat::setCookie ||
-                        options.from == InputFormat::automatic;
+  const bool siteUsed = !options.browser && (options.from == InputFormat::header ||
+                                              options.from == InputFormat::setCookie ||
+                                              options.from == InputFormat::automatic);
+  if (options.browser && options.file)
+    throw UsageError("--from BROWSER reads the browser's profile, not " + *options.file);
+  if (options.partitioned && !options.browser)
+    throw UsageError("--partitioned belongs to --from BROWSER");
   if (siteGiven && !siteUsed)
     throw UsageError("--site belongs to the header conversion and the set-cookie format");
   return options;

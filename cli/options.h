@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "browsers/browsersource.h"
 #include "clock.h"
 #include "formats/formats.h"
 
@@ -25,6 +26,9 @@ struct Options {
   std::optional<int> codePage;
   std::optional<std::string> file;
   uint64_t maxInput = uint64_t{1} << 30;  // bytes
+  std::optional<BrowserSource> browser;  // --from BROWSER[+KEYRING][:PROFILE][::CONTAINER]
+  bool partitioned = false;
+  bool listProfiles = false;
   std::optional<std::string> output;  // -o FILE
   std::optional<std::string> url;     // UTF-8, an http(s) or ws(s) URL
   std::optional<std::string> domain;  // UTF-8, lower case, without a leading dot

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #endif
 
 #include "ansicodepage.h"
+#include "browsers/browsererror.h"
+#include "cli/browserinput.h"
 #include "cli/input.h"
 #include "cli/options.h"
 #include "cli/outputfile.h"
@@ -78,6 +81,10 @@ int Run(int argc, char* argv[]) {
     WriteOut(stdout, kHelp);
     return 0;
   }
+  if (options.listProfiles) {
+    std::cout << BrowserProfiles();
+    return 0;
+  }
   if (options.version) {
     WriteOut(stdout, "quorlin-convert " QUORLIN_VERSION "\n");
     return 0;
@@ -105,20 +112,30 @@ int Run(int argc, char* argv[]) {
   if (options.url) selection.url = RequestUrlOf(utf8->Widen(*options.url));
   if (options.domain) selection.domain = utf8->Widen(*options.domain);
   selection.oneSite = options.to == OutputFormat::header && !options.url && !options.domain;
-  std::u16string text = InputText(ReadInput(options.file, options.maxInput), *utf8);
-  Conversion conversion(text,
-                        {options.from, options.to, site, clock, filter ? codePage.get() : nullptr,
-                         problems, options.windowRules, std::move(selection)},
-                        output);
-  // Through the code page the conversion reads its own copy: the input text
-  // goes now, so that a large input is not held twice.
-  if (filter) std::u16string().swap(text);
-  if (!conversion.Unrecognised().empty()) {
-    problems.Report(std::u16string(conversion.Unrecognised()).append(kNameTheFormat));
+  const ConversionSetting setting{options.from, options.to, site, clock,
+                                  filter ? codePage.get() : nullptr, problems, options.windowRules,
+                                  std::move(selection)};
+  std::u16string text;
+  std::optional<Conversion> conversion;
+  const BrowserInput* profile = nullptr;
+  if (options.browser) {
+    std::unique_ptr<BrowserInput> input =
+        OpenBrowserInput(*options.browser, options.partitioned, problems);
+    profile = input.get();
+    conversion.emplace(std::move(input), setting, output);
+  } else {
+    text = InputText(ReadInput(options.file, options.maxInput), *utf8);
+    conversion.emplace(text, setting, output);
+    // Through the code page the conversion reads its own copy: the input text
+    // goes now, so that a large input is not held twice.
+    if (filter) std::u16string().swap(text);
+  }
+  if (!conversion->Unrecognised().empty()) {
+    problems.Report(std::u16string(conversion->Unrecognised()).append(kNameTheFormat));
     return 1;
   }
-  CheckSiteFor(conversion.From(), site, options, problems);
-  if (const size_t lost = conversion.LostToCodePage())
+  CheckSiteFor(conversion->From(), site, options, problems);
+  if (const size_t lost = conversion->LostToCodePage())
     problems.Report(utf8->Widen(std::to_string(lost) + " character" + (lost == 1 ? "" : "s") +
                                 " not in code page " + std::to_string(codePageNumber) +
                                 " replaced, as the window replaces them"));
@@ -126,23 +143,29 @@ int Run(int argc, char* argv[]) {
   // turn it into an error, and goes out as it comes from the first cookie on
   // when nothing can (a line format).
   do
-    if (conversion.Settled()) output.Release();
-  while (conversion.Step());
-  switch (conversion.Finish()) {
+    if (conversion->Settled()) output.Release();
+  while (conversion->Step());
+  const Outcome outcome = conversion->Finish();
+  if (profile) {
+    std::istringstream lines(profile->Summary());
+    for (std::string line; std::getline(lines, line);) std::cerr << "quorlin-convert: " << line << '\n';
+  }
+  switch (outcome) {
     case Outcome::notCookies:
-      if (conversion.From() == InputFormat::list)
+      if (conversion->From() == InputFormat::list)
         std::cerr << utf8->Narrow(kNotJsonMessage) << '\n';  // the window's message, alone
       else
         problems.Report(u"the input is not a JSON document that holds cookies");
       return 1;
     case Outcome::noCookie:
-      problems.Report(u"no cookie could be read from the input");
+      problems.Report(profile ? u"no cookie could be read from the profile"
+                              : u"no cookie could be read from the input");
       return 1;
     case Outcome::severalSites: {
       std::u16string sites;
-      for (const std::u16string& site : conversion.Sites()) sites += (sites.empty() ? u"" : u", ") + site;
+      for (const std::u16string& site : conversion->Sites()) sites += (sites.empty() ? u"" : u", ") + site;
       problems.Report(u"a Cookie header goes to one site, and these cookies are of " +
-                      WholeNumberText(static_cast<double>(conversion.Sites().size())) + u" (" + sites +
+                      WholeNumberText(static_cast<double>(conversion->Sites().size())) + u" (" + sites +
                       u"): choose the cookies with --url URL or --domain DOMAIN");
       return 2;
     }
@@ -190,6 +213,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
 #else
     return Run(argc, argv);
 #endif
+  } catch (const BrowserError& error) {
+    std::cerr << "quorlin-convert: " << error.what() << '\n';
+    return 1;
   } catch (const NotTextError& error) {
     std::cerr << "quorlin-convert: " << error.what() << '\n';
     return 1;

@@ -48,6 +48,10 @@ class Conversion {
   Conversion(std::u16string_view text, const ConversionSetting& setting, TextSink& sink);
   // A text that ends with the call would leave the conversion reading freed memory.
   Conversion(std::u16string&& text, const ConversionSetting& setting, TextSink& sink) = delete;
+  // The cookies of `reader`, which reads no text (a browser's profile, say);
+  // the setting's format, site and code page are not used.
+  Conversion(std::unique_ptr<CookieReader> reader, const ConversionSetting& setting,
+             TextSink& sink);
 
   InputFormat From() const { return from_; }
   // What the input is when detection found nothing cookie-shaped in it;

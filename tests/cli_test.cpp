@@ -182,6 +182,12 @@ TEST_F(CliTest, UsageErrorsSayWhatWasWrong) {
       {{"header", "a.txt", "b.txt"}, "only one FILE"},
       {{"header", "/nonexistent/cookies.txt"},
        "quorlin-convert: /nonexistent/cookies.txt: No such file or directory"},
+      {{"--from", "chromium+bogus"}, "unknown keyring bogus"},
+      {{"--from", "firefox+gnomekeyring"}, "firefox keeps no key in a keyring"},
+      {{"--from", "chromium::Work"}, "containers belong to firefox"},
+      {{"--from", "firefox::"}, "no container named"},
+      {{"--from", "firefox", "cookies.txt"}, "--from BROWSER reads the browser's profile, not cookies.txt"},
+      {{"--partitioned"}, "--partitioned belongs to --from BROWSER"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Run(c.arguments);
@@ -189,6 +195,37 @@ TEST_F(CliTest, UsageErrorsSayWhatWasWrong) {
     EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.out, "") << c.says;
   }
+}
+
+TEST_F(CliTest, AProfileThatCannotBeReadEndsWithStatusOne) {
+  std::filesystem::create_directories(dir_ / "empty-profile");
+  const struct {
+    std::string source;
+    const char* says;
+  } cases[] = {
+#ifdef _WIN32
+      {"firefox", "not in the Windows build"},
+#else
+      {"firefox:" + (dir_ / "no-such-profile").string(), "no such profile folder"},
+      {"chromium:" + (dir_ / "empty-profile").string(), "no cookie database"},
+#endif
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Run({"--from", c.source, "--to", "netscape"});
+    EXPECT_EQ(outcome.status, 1) << c.source;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, "") << c.source;
+  }
+#ifndef _WIN32
+  // A home without browsers.
+  const std::string home = getenv("HOME") ? getenv("HOME") : "";
+  setenv("HOME", dir_.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  const Outcome listed = Run({"--list-profiles"});
+  setenv("HOME", home.c_str(), 1);
+  EXPECT_EQ(listed.status, 1);
+  EXPECT_NE(listed.err.find("no browser profile found"), std::string::npos) << listed.err;
+#endif
 }
 
 TEST_F(CliTest, FromAndToBetweenFormats) {

@@ -19,9 +19,14 @@ class DevToolsError(Exception):
 
 
 class Chromium:
-    def __init__(self, mapped_hosts, timeout=30):
+    """`user_data_dir` keeps the profile where the caller wants it (else a
+    temporary one, removed at the end); `arguments` and `env` are added to
+    Chromium's command line and given as its environment."""
+
+    def __init__(self, mapped_hosts, timeout=30, user_data_dir=None, arguments=(), env=None):
         self._timeout = timeout
-        self._profile = tempfile.TemporaryDirectory()
+        self._profile = None if user_data_dir else tempfile.TemporaryDirectory()
+        user_data_dir = user_data_dir or self._profile.name
         rules = ",".join(f"MAP {host} 127.0.0.1" for host in mapped_hosts)
         commands_read, commands_write = os.pipe()
         answers_read, answers_write = os.pipe()
@@ -34,10 +39,10 @@ class Chromium:
         self._process = subprocess.Popen(
             [PROGRAM, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
              "--disable-background-networking", "--disable-component-update", "--disable-sync",
-             f"--user-data-dir={self._profile.name}", "--remote-debugging-pipe",
-             f"--host-resolver-rules={rules}", "about:blank"],
+             f"--user-data-dir={user_data_dir}", "--remote-debugging-pipe",
+             f"--host-resolver-rules={rules}", *arguments, "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            close_fds=False, preexec_fn=give_pipes)
+            close_fds=False, preexec_fn=give_pipes, env=env)
         os.close(commands_read)
         os.close(answers_write)
         self._commands = commands_write
@@ -57,7 +62,8 @@ class Chromium:
             self._process.wait()
         os.close(self._commands)
         os.close(self._answers)
-        self._profile.cleanup()
+        if self._profile:
+            self._profile.cleanup()
 
     def call(self, method, params=None, session=None):
         """The result of one command; raises DevToolsError with Chromium's
