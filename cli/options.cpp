@@ -288,14 +288,11 @@ Options ParseArguments(int argc, char* argv[]) {
   if (shorthand && from) throw UsageError(*shorthand + " already names the input format; drop --from");
   options.from = shorthand ? *InputFormatNamed(*shorthand) : from.value_or(InputFormat::automatic);
   options.windowRules = shorthand.has_value();
-  const bool siteUsed = !options.browser && (options.from == InputFormat::header ||
-                                              options.from == InputFormat::setCookie ||
-                                              options.from == InputFormat::automatic);
   if (options.browser && options.file)
     throw UsageError("--from BROWSER reads the browser's profile, not " + *options.file);
   if (options.partitioned && !options.browser)
     throw UsageError("--partitioned belongs to --from BROWSER");
-  if (siteGiven && !siteUsed)
-    throw UsageError("--site belongs to the header conversion and the set-cookie format");
+  if (siteGiven && options.browser)
+    throw UsageError("--site is not used with --from BROWSER: the profile names each cookie's domain");
   return options;
 }

@@ -64,11 +64,11 @@ std::u16string CommandLineSite(const std::u16string& site, bool windowRules) {
 // header (which has no domain) must have; other input has its own domains.
 void CheckSiteFor(InputFormat from, std::u16string_view site, const Options& options,
                   Problems& problems) {
-  if (options.windowRules) return;
   if (!NeedsSite(from)) {
     if (!site.empty()) problems.Report(u"--site is not used for this input, which names its own domains");
     return;
   }
+  if (options.windowRules) return;
   if (site.empty() && options.to != OutputFormat::records && options.to != OutputFormat::header)
     throw UsageError(std::string(from == InputFormat::header ? "header" : "set-cookie") +
                      " input needs --site: its cookies take their domain from it");
