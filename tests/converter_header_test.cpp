@@ -71,6 +71,10 @@ TEST(CookieHeader, Site) {
       {u"n=v", u"..abc", Array({Record("..abc", "n", "v")})},
       {u"n=v", u"  abc\r\n", Array({Record(".abc", "n", "v")})},
       {u"n=v", u"\u00a0abc", Array({Record(".\\u00a0abc", "n", "v")})},
+      // A prefixed name changes nothing in a record: the site as it is.
+      {u"__Host-n=v", u"..abc", Array({Record("..abc", "__Host-n", "v")})},
+      {u"__Host-n=v", u"[::1]", Array({Record(".[::1]", "__Host-n", "v")})},
+      {u"__Secure-n=v", u"https://abc/", Array({Record(".abc", "__Secure-n", "v")})},
   });
 }
 

@@ -51,7 +51,9 @@ bool HeaderReader::Next(Cookie& cookie) {
       cookie.expiry = static_cast<double>(ExpiryFor(clock_.Now()));
       const bool hostPrefix = cookie.name.starts_with(u"__Host-");
       cookie.secure = https_ || hostPrefix || cookie.name.starts_with(u"__Secure-");
-      if (hostPrefix || addressSite_) {
+      // The window's header keeps every cookie on the site as typed; elsewhere
+      // a __Host- cookie is host-only, as its prefix demands.
+      if ((hostPrefix && byLine_) || addressSite_) {
         cookie.hostOnly = true;
         cookie.domain = host_;
       }
