@@ -109,7 +109,9 @@ void Compare(const RapidValue& r, const IJsonObject& ours, const std::string& pa
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string text = fuzz::Utf16FromUtf8(data, size);
   RapidDocument rapid;
-  rapid.Parse(text.c_str());
+  // Full precision: RapidJSON's quick number reading is off in the last digits
+  // of subnormal numbers, which ours reads exactly.
+  rapid.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str());
   if (rapid.HasParseError()) return 0;
 
   TJsonTokenizer tok;
