@@ -12,9 +12,6 @@ follows Chromium and says so beside the case."""
 import calendar
 import http.server
 import json
-import os
-import ssl
-import subprocess
 import tempfile
 import threading
 import time
@@ -159,20 +156,11 @@ CASES = [
 ]
 
 
-def certificate(folder):
-    """A self-signed certificate and its key, made by openssl."""
-    cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                    "-subj", "/CN=shop.example.test", "-keyout", key, "-out", cert],
-                   check=True, capture_output=True)
-    return cert, key
-
-
-class SetCookieServer:
+class SetCookieServer(harness.LocalServer):
     """A server on 127.0.0.1 that answers "?set=N" with case N's Set-Cookie
     headers and records the Cookie header of "?look=N"."""
 
-    def __init__(self, context=None):
+    def __init__(self, tls=None):
         self.looked = {}
         self._arrived = threading.Condition()
         server = self
@@ -194,15 +182,7 @@ class SetCookieServer:
             def log_message(self, *args):
                 pass
 
-        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        if context:
-            self._server.socket = context.wrap_socket(self._server.socket, server_side=True)
-        self.port = self._server.server_address[1]
-        threading.Thread(target=self._server.serve_forever, daemon=True).start()
-
-    def close(self):
-        self._server.shutdown()
-        self._server.server_close()
+        super().__init__(Handler, tls)
 
     def cookie_header(self, case, timeout=30):
         with self._arrived:
@@ -215,11 +195,9 @@ class ChromiumSetCookieTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         folder = cls.enterClassContext(tempfile.TemporaryDirectory())
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(*certificate(folder))
-        cls.servers = {"http": SetCookieServer(), "https": SetCookieServer(context)}
-        for server in cls.servers.values():
-            cls.addClassCleanup(server.close)
+        tls = harness.self_signed_certificate(folder, "shop.example.test")
+        cls.servers = {"http": cls.enterClassContext(SetCookieServer()),
+                       "https": cls.enterClassContext(SetCookieServer(tls))}
         cls.browser = cls.enterClassContext(Chromium(["*"]))
         cls.browser.call("Security.setIgnoreCertificateErrors", {"ignore": True})
         cls.page = cls.browser.open_page()

@@ -6,7 +6,6 @@ import email.utils
 import hashlib
 import http.server
 import os
-import ssl
 import subprocess
 import tempfile
 import threading
@@ -65,17 +64,13 @@ def expected_cookies(with_sessions):
                   key=lambda c: c["name"])
 
 
-class CookieSite:
+class CookieSite(harness.LocalServer):
     """The https server: /set and /set2 set the cookies, any other path is
     recorded with its Cookie header (see harness.RecordingServer)."""
 
     def __init__(self, folder):
         self.requests = []
         self._arrived = threading.Condition()
-        certificate, key = os.path.join(folder, "site.crt"), os.path.join(folder, "site.key")
-        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                        "-subj", f"/CN={harness.HOST}", "-addext", f"subjectAltName=DNS:{harness.HOST}",
-                        "-keyout", key, "-out", certificate], check=True, capture_output=True, timeout=60)
         site = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -98,23 +93,7 @@ class CookieSite:
             def log_message(self, *args):
                 pass
 
-        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(certificate, key)
-        self._server.socket = context.wrap_socket(self._server.socket, server_side=True)
-        self.port = self._server.server_address[1]
-        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
-
-    def __enter__(self):
-        self._thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self._server.shutdown()
-        self._server.server_close()
-
-    def url(self, path):
-        return f"https://{harness.HOST}:{self.port}{path}"
+        super().__init__(Handler, tls=harness.self_signed_certificate(folder, harness.HOST))
 
     def wait_for(self, path, timeout=30):
         """The Cookie header of the first request for `path`."""

@@ -8,7 +8,6 @@ import os
 import shutil
 import subprocess
 import sys
-import threading
 import unittest
 
 import harness
@@ -24,7 +23,7 @@ SET_COOKIES = {
 }
 
 
-class SettingServer:
+class SettingServer(harness.LocalServer):
     """Answers each page of SET_COOKIES with its Set-Cookie headers."""
 
     def __init__(self):
@@ -42,19 +41,7 @@ class SettingServer:
             def log_message(self, *args):
                 pass
 
-        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
-
-    def __enter__(self):
-        self._thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self._server.shutdown()
-        self._server.server_close()
-
-    def url(self, path):
-        return f"http://{harness.HOST}:{self._server.server_address[1]}{path}"
+        super().__init__(Handler)
 
 
 def shaped(name, value, domain, path, http_only, secure, session):

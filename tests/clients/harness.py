@@ -10,6 +10,7 @@ import argparse
 import http.server
 import os
 import shutil
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -74,7 +75,43 @@ def temporary_file(test, text, suffix=".txt"):
     return path
 
 
-class RecordingServer:
+def self_signed_certificate(folder, host):
+    """A throw-away certificate for `host` and its key, made in `folder`."""
+    certificate, key = os.path.join(folder, "site.crt"), os.path.join(folder, "site.key")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                    "-subj", f"/CN={host}", "-addext", f"subjectAltName=DNS:{host}",
+                    "-keyout", key, "-out", certificate], check=True, capture_output=True, timeout=60)
+    return certificate, key
+
+
+class LocalServer:
+    """An HTTP server on 127.0.0.1 at a free port, with `handler` answering,
+    served from a thread while its with-block lasts; over TLS when given a
+    certificate and its key."""
+
+    def __init__(self, handler, tls=None):
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        if tls:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(*tls)
+            self._server.socket = context.wrap_socket(self._server.socket, server_side=True)
+        self.scheme = "https" if tls else "http"
+        self.port = self._server.server_address[1]
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._server.shutdown()
+        self._server.server_close()
+
+    def url(self, path):
+        return f"{self.scheme}://{HOST}:{self.port}{path}"
+
+
+class RecordingServer(LocalServer):
     """An HTTP server on 127.0.0.1 (a free port) that answers every GET with
     a short page and records the request line's target and Cookie header. A
     client may reach it directly (under another host name mapped to
@@ -101,20 +138,10 @@ class RecordingServer:
             def log_message(self, *args):
                 pass
 
-        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.port = self._server.server_address[1]
-        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
-
-    def __enter__(self):
-        self._thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self._server.shutdown()
-        self._server.server_close()
+        super().__init__(Handler)
 
     def url(self, path=PAGE):
-        return f"http://{HOST}:{self.port}{path}"
+        return super().url(path)
 
     def cookie_header(self, path=PAGE, timeout=30):
         """The Cookie header of the first request for `path` (None when it
