@@ -2,6 +2,7 @@
 // the window's two conversions among them. Reads a file or standard input
 // (UTF-8, or UTF-16 with its byte-order mark) and writes UTF-8, one cookie
 // at a time: no tree of all the cookies is ever held.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -22,7 +23,6 @@
 #include "cli/browserinput.h"
 #include "cli/input.h"
 #include "cli/options.h"
-#include "cli/outputfile.h"
 #include "cli/output.h"
 #include "conversion.h"
 #include "cookielist.h"
@@ -31,6 +31,7 @@
 #include "text/numbertext.h"
 #include "text/site.h"
 #include "text/text.h"
+#include "wholefile.h"
 
 namespace {
 
@@ -105,8 +106,9 @@ int Run(int argc, char* argv[]) {
   const bool filter = options.to == OutputFormat::records || options.codePage;
   const std::u16string site = CommandLineSite(utf8->Widen(options.site), options.windowRules);
   StandardErrorProblems problems(*utf8);
-  std::optional<OutputFile> file;
-  if (options.output) file.emplace(*options.output);
+  std::optional<WholeFile> file;
+  if (options.output)
+    file.emplace(std::filesystem::path(std::u8string(options.output->begin(), options.output->end())));
   Utf8Output output(*utf8, file ? file->Stream() : stdout);
   SelectionSetting selection;
   if (options.url) selection.url = RequestUrlOf(utf8->Widen(*options.url));

@@ -45,10 +45,11 @@ HANDLE InheritableFile(const std::filesystem::path& path, bool writing) {
 
 int Spawn(const std::filesystem::path& program, const std::vector<std::string>& arguments,
           const std::filesystem::path& in, const std::filesystem::path& out, const std::filesystem::path& err) {
-  // Every argument in double quotes; none of the tests' arguments holds one.
+  // Every argument (UTF-8) in double quotes; none of the tests' arguments
+  // holds one.
   std::wstring commandLine = L"\"" + program.wstring() + L"\"";
   for (const std::string& argument : arguments)
-    commandLine += L" \"" + std::filesystem::path(argument).wstring() + L"\"";
+    commandLine += L" \"" + std::filesystem::path(std::u8string(argument.begin(), argument.end())).wstring() + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -556,4 +557,35 @@ TEST_F(CliTest, OutputFileIsWrittenWholeOrNotAtAll) {
 #endif
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename().string().find(".quorlin-"), std::string::npos) << "left behind";
+}
+
+// -o FILE takes any name the command line can carry; a FILE that cannot be
+// written fails with the reason, keeps a folder in its place, and leaves
+// nothing beside it.
+TEST_F(CliTest, OutputFileNamesAnyFileAndSaysWhyItCannotBeWritten) {
+  const std::filesystem::path named = dir_ / u8"饼干.txt";
+  const std::u8string name = named.u8string();
+  const Outcome written = Run({"--to", "header", "-o", std::string(name.begin(), name.end())}, "a=1");
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(ReadFile(named), "a=1\n");
+
+  const std::filesystem::path folder = dir_ / "folder";
+  std::filesystem::create_directory(folder);
+  const struct {
+    std::filesystem::path file;
+    const char* reason;
+  } cases[] = {{folder, "Is a directory"}, {dir_ / "missing" / "cookies.txt", "No such file or directory"}};
+  for (const auto& c : cases) {
+    const Outcome failed = Run({"--to", "header", "-o", c.file.string()}, "a=1");
+    EXPECT_EQ(failed.status, 2) << c.file;
+    const std::string told = "quorlin-convert: " + c.file.string() + ": ";
+    EXPECT_EQ(failed.err.substr(0, told.size()), told) << failed.err;
+#ifndef _WIN32
+    EXPECT_EQ(failed.err, told + c.reason + "\n");
+#endif
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().u8string().find(u8".quorlin-"), std::u8string::npos) << "left behind";
 }
