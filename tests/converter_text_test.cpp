@@ -56,6 +56,19 @@ TEST(SiteDomain, PutsADotInFrontUnlessEmptyOrDotted) {
   EXPECT_EQ(SiteDomain(u"..abc"), u"..abc");
 }
 
+TEST(HostOnlyDomain, IsTheHostWithoutLeadingDotsOrBrackets) {
+  const struct {
+    std::u16string_view site, domain;
+  } cases[] = {
+      {u"abc", u"abc"},
+      {u"..abc", u"abc"},
+      {u"https://shop.example.test:8443/x", u"shop.example.test"},
+      {u"http://[::1]:8080/x", u"::1"},
+      {u"http://[.::1]:8080/x", u"::1"},  // never a dot in front of a host-only domain
+  };
+  for (const auto& c : cases) EXPECT_EQ(HostOnlyDomain(c.site), c.domain) << Printable(c.site);
+}
+
 TEST(Expiry, IsTwelveCalendarMonthsLaterCountedAsUtc) {
   const struct {
     LocalDateTime now;

@@ -42,7 +42,7 @@ std::u16string_view SitePath(std::u16string_view site) {
 
 std::u16string_view HostOnlyDomain(std::u16string_view site) {
   std::u16string_view host = SiteHost(site);
-  if (host.size() > 2 && host.front() == u'[' && host.back() == u']') return host.substr(1, host.size() - 2);
+  if (host.size() > 2 && host.front() == u'[' && host.back() == u']') host = host.substr(1, host.size() - 2);
   while (host.starts_with(u'.')) host.remove_prefix(1);
   return host;
 }
