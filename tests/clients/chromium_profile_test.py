@@ -127,8 +127,11 @@ class ChromiumProfileTest(unittest.TestCase):
         netscape, _ = cookiesite.read_profile(self, source, env, "netscape")
         with cookiesite.CookieSite(self.home) as site:
             sent = cookiesite.assert_curl_sends(self, netscape, site, self.home)
+            header, _ = cookiesite.read_profile(self, source, env, "header",
+                                                options=["--url", site.url("/account/page")])
         self.assertEqual(sent, sorted(f"{c['name']}={c['value']}" for c in cookies
                                       if harness.path_matches(c, "/account/page")))
+        self.assertEqual(sorted(header.rstrip("\n").split("; ")), sent)
         return stderr
 
     def test_basic_password_store(self):

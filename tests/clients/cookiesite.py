@@ -118,9 +118,9 @@ def file_states(folder):
     return states
 
 
-def read_profile(test, source, env, target="json", expect_status=0):
-    """quorlin-convert --from SOURCE --to TARGET: (stdout, stderr)."""
-    run = subprocess.run([harness._convert_program, "--from", source, "--to", target],
+def read_profile(test, source, env, target="json", expect_status=0, options=()):
+    """quorlin-convert --from SOURCE --to TARGET [OPTIONS]: (stdout, stderr)."""
+    run = subprocess.run([harness._convert_program, "--from", source, "--to", target, *options],
                          capture_output=True, env=env, timeout=60)
     stderr = run.stderr.decode("utf-8", "replace")
     test.assertEqual(run.returncode, expect_status, stderr)
